@@ -1,0 +1,22 @@
+#pragma once
+
+#include "GaugeValue.h"
+#include "ProgressGauge.h"
+
+// A gauge with nothing to draw, for runs without a window. It counts the repaints a drawn
+// gauge would make.
+class HeadlessGauge : public ProgressGauge
+{
+public:
+    int Progress() const override { return value_.Progress(); }
+    void SetProgress(int value) override;
+    void SetMaxValue(int value) override;
+
+    int PercentDone() const { return value_.PercentDone(); }
+    int MaxValue() const { return value_.MaxValue(); }
+    long Repaints() const { return repaints_; }
+
+private:
+    GaugeValue value_;
+    long repaints_ = 0;
+};

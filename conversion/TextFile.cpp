@@ -1,0 +1,231 @@
+#include "TextFile.h"
+
+#include "Cp1252.h"
+#include "Exception.h"
+#include "FileReader.h"
+#include "SafeFileWriter.h"
+#include "Unicode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+enum class Encoding { Ansi, Utf16Le, Utf16Be, Utf8 };
+
+Exception CapacityError()
+{
+    return Exception("Text exceeds memo capacity");
+}
+
+Exception NulError(const std::string &fileName)
+{
+    return Exception("Cannot convert file \"" + AbsolutePath(fileName)
+                     + "\". Its text holds a NUL character, which a text file cannot hold; "
+                       "a UTF-16 file needs a byte-order mark to be read as UTF-16");
+}
+
+// Free room in front of the text, so the first rewritten lines need not move it.
+std::size_t GapFor(std::size_t length)
+{
+    return length / 32 + 4096;
+}
+
+Encoding DetectEncoding(const FileReader &reader, std::size_t &markLength)
+{
+    unsigned char head[3] = {0, 0, 0};
+    const std::size_t got = reader.ReadAt(0, reinterpret_cast<char *>(head), sizeof head);
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+        markLength = 2;
+        return Encoding::Utf16Le;
+    }
+    if (got >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
+        markLength = 2;
+        return Encoding::Utf16Be;
+    }
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        markLength = 3;
+        return Encoding::Utf8;
+    }
+    markLength = 0;
+    return Encoding::Ansi;
+}
+
+// Makes every break CR LF in text[start, size), refusing U+0000. Copies only when a lone
+// CR or LF is found.
+template <class Unit>
+void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const std::string &fileName)
+{
+    const Unit *const begin = text.data() + start;
+    const Unit *const end = text.data() + text.size();
+    std::size_t lone = 0;
+    for (const Unit *p = begin; p != end; ++p) {
+        const Unit unit = *p;
+        if (unit > Unit('\r'))
+            continue;
+        if (unit == Unit(0))
+            throw NulError(fileName);
+        if (unit == Unit('\r')) {
+            if (p + 1 == end || p[1] != Unit('\n'))
+                ++lone;
+            else
+                ++p;
+        } else if (unit == Unit('\n')) {
+            ++lone;
+        }
+    }
+    if (lone == 0)
+        return;
+
+    const std::size_t length = static_cast<std::size_t>(end - begin) + lone;
+    const std::size_t gap = GapFor(length);
+    RawBuffer<Unit> normal;
+    normal.resize(gap + length);
+    Unit *out = normal.data() + gap;
+    for (const Unit *p = begin; p != end; ++p) {
+        const Unit unit = *p;
+        if (unit == Unit('\r')) {
+            *out++ = Unit('\r');
+            *out++ = Unit('\n');
+            if (p + 1 != end && p[1] == Unit('\n'))
+                ++p;
+        } else if (unit == Unit('\n')) {
+            *out++ = Unit('\r');
+            *out++ = Unit('\n');
+        } else {
+            *out++ = unit;
+        }
+    }
+    text = std::move(normal);
+    start = gap;
+}
+
+// Strict UTF-8 straight to Windows-1252 bytes. Returns false, leaving `invalid` clear, as
+// soon as a character has no byte of its own; sets `invalid` for a malformed text.
+bool Utf8ToNarrow(std::string_view bytes, RawBuffer<char> &out, std::size_t gap, bool &invalid)
+{
+    invalid = false;
+    out.resize(gap + bytes.size());
+    char *target = out.data() + gap;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (lead < 0x80) {
+            *target++ = static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        char32_t codePoint;
+        const std::size_t length = DecodeUtf8Sequence(bytes, pos, codePoint);
+        if (length == 0) {
+            invalid = true;
+            return false;
+        }
+        if (codePoint > 0xFFFF || !Cp1252::IsExact(static_cast<char16_t>(codePoint)))
+            return false;
+        *target++ = static_cast<char>(Cp1252::Encode(static_cast<char16_t>(codePoint)));
+        pos += length;
+    }
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    return true;
+}
+
+LoadedText FromUnits(const std::u16string &units)
+{
+    LoadedText text;
+    text.textStart = GapFor(units.size());
+    std::string narrow;
+    if (NarrowExactly(units, narrow)) {
+        text.narrow.resize(text.textStart);
+        text.narrow.append(narrow.data(), narrow.size());
+    } else {
+        text.wide = true;
+        text.units.resize(text.textStart);
+        text.units.append(units.data(), units.size());
+    }
+    return text;
+}
+
+LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
+                  std::size_t capacity)
+{
+    const std::size_t size = reader.Size();
+    LoadedText text;
+    if (encoding == Encoding::Ansi) {
+        if (size > capacity)
+            throw CapacityError();
+        text.textStart = GapFor(size);
+        reader.ReadAll(text.narrow, text.textStart);
+        return text;
+    }
+    if ((encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) && (size - markLength) / 2 > capacity)
+        throw CapacityError();
+
+    RawBuffer<char> bytes;
+    reader.ReadAll(bytes);
+    const std::string_view body(bytes.data() + std::min(markLength, bytes.size()),
+                                bytes.size() - std::min(markLength, bytes.size()));
+    std::u16string units;
+    if (encoding == Encoding::Utf8) {
+        bool invalid = false;
+        text.textStart = GapFor(body.size());
+        if (Utf8ToNarrow(body, text.narrow, text.textStart, invalid))
+            return text;
+        if (invalid || !DecodeUtf8(body, units))
+            return LoadedText();
+    } else {
+        DecodeUtf16(body, encoding == Encoding::Utf16Be, units);
+    }
+    bytes = RawBuffer<char>();
+    return FromUnits(units);
+}
+
+} // namespace
+
+bool NarrowExactly(std::u16string_view text, std::string &out)
+{
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!Cp1252::IsExact(text[i]))
+            return false;
+        out[i] = static_cast<char>(Cp1252::Encode(text[i]));
+    }
+    return true;
+}
+
+LoadedText LoadText(const std::string &fileName, std::size_t capacity)
+{
+    FileReader reader(fileName);
+    std::size_t markLength = 0;
+    const Encoding encoding = DetectEncoding(reader, markLength);
+    try {
+        LoadedText text = Decode(reader, encoding, markLength, capacity);
+        std::size_t length;
+        if (text.wide) {
+            NormaliseBreaks(text.units, text.textStart, fileName);
+            length = text.units.size() - text.textStart;
+        } else {
+            NormaliseBreaks(text.narrow, text.textStart, fileName);
+            length = text.narrow.size() - text.textStart;
+        }
+        if (length > capacity)
+            throw CapacityError();
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw CapacityError();
+    }
+}
+
+void SaveText(const std::string &fileName, std::string_view front, std::string_view back)
+{
+    ReplaceFileContent(fileName, {front, back});
+}
+
+void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back)
+{
+    // The gap of a line store never splits a line, so no surrogate pair spans the two runs.
+    std::string bytes;
+    Cp1252::EncodeAppend(front, bytes);
+    Cp1252::EncodeAppend(back, bytes);
+    ReplaceFileContent(fileName, {bytes});
+}

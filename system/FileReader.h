@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RawBuffer.h"
+
+#include <cstddef>
+#include <string>
+
+// A regular file opened for reading under a shared lock, so that no cooperating writer
+// changes it while it is read. Never blocks: a pipe or device is refused, as is a file
+// that another process holds locked for writing.
+class FileReader
+{
+public:
+    // Throws "Cannot open file ..." when the file cannot be opened and locked.
+    explicit FileReader(const std::string &path);
+    ~FileReader();
+    FileReader(const FileReader &) = delete;
+    FileReader &operator=(const FileReader &) = delete;
+
+    // The size when the file was opened.
+    std::size_t Size() const { return size_; }
+
+    // Reads up to count bytes from offset into target; returns the number read.
+    std::size_t ReadAt(std::size_t offset, char *target, std::size_t count) const;
+
+    // Reads the whole file into buffer after `leading` uninitialised bytes.
+    // Throws "Stream read error" on a failing read and std::bad_alloc without memory.
+    void ReadAll(RawBuffer<char> &buffer, std::size_t leading = 0) const;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::size_t size_ = 0;
+};

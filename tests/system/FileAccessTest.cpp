@@ -1,0 +1,182 @@
+#include "Exception.h"
+#include "FileReader.h"
+#include "SafeFileWriter.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReplaceError(const std::string &path, const std::string &content)
+{
+    try {
+        ReplaceFileContent(path, {content});
+    } catch (const Exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(SafeFileWriter, ReplacesTheContentAndKeepsModeAndOwner)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old content");
+    ::chmod(name.c_str(), 0640);
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+    }
+    struct stat before;
+    ::stat(name.c_str(), &before);
+
+    ReplaceFileContent(name, {"new ", "content", ""});
+    EXPECT_EQ(ReadBytes(name), "new content");
+    struct stat after;
+    ::stat(name.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+}
+
+TEST(SafeFileWriter, WritesEmptyContentAsZeroBytes)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old");
+    ReplaceFileContent(name, {});
+    EXPECT_EQ(ReadBytes(name), "");
+}
+
+TEST(SafeFileWriter, ReplacesTheEndOfASymbolicLinkAndKeepsTheLink)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+    WriteBytes(dir.file("real/data.csv"), "old");
+    ASSERT_EQ(::symlink("real/data.csv", dir.file("link.csv").c_str()), 0);
+
+    ReplaceFileContent(dir.file("link.csv"), {"new"});
+    struct stat link;
+    ASSERT_EQ(::lstat(dir.file("link.csv").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadBytes(dir.file("real/data.csv")), "new");
+    EXPECT_EQ(ListFolder(dir.file("real")), "data.csv");
+}
+
+TEST(SafeFileWriter, KeepsHardLinksTogether)
+{
+    TempDir dir;
+    WriteBytes(dir.file("a.csv"), "old content");
+    ASSERT_EQ(::link(dir.file("a.csv").c_str(), dir.file("b.csv").c_str()), 0);
+    ReplaceFileContent(dir.file("a.csv"), {"new"});
+    EXPECT_EQ(ReadBytes(dir.file("a.csv")), "new");
+    EXPECT_EQ(ReadBytes(dir.file("b.csv")), "new");
+}
+
+TEST(SafeFileWriter, OverwritesInPlaceWhereTheFolderAdmitsNoNewFile)
+{
+    TempDir dir;
+    const std::string folder = dir.file("closed");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string name = folder + "/data.csv";
+    WriteBytes(name, "a longer old content");
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+        ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+    }
+    ::chmod(folder.c_str(), 0555);
+    const std::string result = RunUnprivileged([&] {
+        const std::string error = ReplaceError(name, "short");
+        return error + ReadBytes(name);
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result, "short");
+    EXPECT_EQ(ListFolder(folder), "data.csv");
+}
+
+// A write that stops short, without needing a mount: the file size limit makes the write
+// fail with EFBIG after part of the content went out.
+TEST(SafeFileWriter, AWriteThatStopsShortLeavesTheOldContentWhole)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    const std::string old(100, 'o');
+    WriteBytes(name, old);
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(dir.path().c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+        ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+    }
+    const std::string result = RunUnprivileged([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return ReplaceError(name, std::string(100000, 'n'));
+    });
+    EXPECT_EQ(result, "Stream write error");
+    EXPECT_EQ(ReadBytes(name), old);
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+}
+
+class MountedFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!MountTmpfs(dir_.path(), "size=64k"))
+            GTEST_SKIP() << "needs root to mount a small tmpfs; skipped";
+        mounted_ = true;
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            Unmount(dir_.path());
+    }
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+TEST_F(MountedFolder, AFullDiskLeavesTheOldContentWholeAndNoTemporaryFile)
+{
+    const std::string name = dir_.file("data.csv");
+    const std::string old(20000, 'o');
+    WriteBytes(name, old);
+    EXPECT_EQ(ReplaceError(name, std::string(60000, 'n')), "Stream write error");
+    EXPECT_EQ(ReadBytes(name), old);
+    EXPECT_EQ(ListFolder(dir_.path()), "data.csv");
+}
+
+TEST_F(MountedFolder, AReadOnlyMountCannotBeCreated)
+{
+    const std::string name = dir_.file("data.csv");
+    WriteBytes(name, "old");
+    ASSERT_EQ(::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    EXPECT_EQ(ReplaceError(name, "new"), "Cannot create file \"" + name + "\". Read-only file system");
+    EXPECT_EQ(ReadBytes(name), "old");
+}
+
+TEST(FileReader, ReadsTheWholeFileBesideOtherReaders)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "content");
+    FileReader first(name);
+    FileReader second(name);
+    RawBuffer<char> bytes;
+    second.ReadAll(bytes, 16);
+    EXPECT_EQ(std::string(bytes.data() + 16, bytes.size() - 16), "content");
+}
+
+TEST(SystemErrorText, DropsTrailingFullStopsAndBlanks)
+{
+    EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
+    EXPECT_EQ(SystemErrorText(EACCES), "Permission denied");
+}
+
+} // namespace
