@@ -1,0 +1,288 @@
+#include "ConvertFile.h"
+#include "Cp1252.h"
+#include "Exception.h"
+#include "HeadlessGauge.h"
+#include "LineList.h"
+#include "Properties.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kGaugeError = "Value must be between 1 and 2147483647";
+const std::string kCapacityError = "Text exceeds memo capacity";
+
+// A buffer that only forwards to a LineList, so that a run takes the general path.
+class Forwarding : public LineBuffer
+{
+public:
+    explicit Forwarding(LineList &list) : list_(list) {}
+    std::size_t Count() const override { return list_.Count(); }
+    std::u16string_view Get(std::size_t index) override { return list_.Get(index); }
+    void Put(std::size_t index, std::u16string_view text) override { list_.Put(index, text); }
+    void Delete(std::size_t index) override { list_.Delete(index); }
+    std::u16string Text() const override { return list_.Text(); }
+    void LoadFromFile(const std::string &name) override { list_.LoadFromFile(name); }
+    void SaveToFile(const std::string &name) override { list_.SaveToFile(name); }
+
+private:
+    LineList &list_;
+};
+
+// One folder for the whole fuzzing process. Shared memory where there is some: every save
+// syncs to disk, which costs nothing there.
+class Folder
+{
+public:
+    Folder()
+    {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "vb-fuzz-XXXXXX").string();
+        Require(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const Folder &TheFolder()
+{
+    static const Folder folder;
+    return folder;
+}
+
+void WriteFile(const std::string &name, std::string_view bytes)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Require(fd >= 0, "cannot write the input file");
+    Require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "cannot write the input file");
+    ::close(fd);
+}
+
+std::string ReadFile(const std::string &name)
+{
+    std::string bytes;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    Require(fd >= 0, "the file is gone after the run");
+    char chunk[65536];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    ::close(fd);
+    return bytes;
+}
+
+std::size_t EntriesIn(const std::string &folder)
+{
+    std::size_t entries = 0;
+    DIR *dir = ::opendir(folder.c_str());
+    Require(dir != nullptr, "cannot list the temporary folder");
+    while (const dirent *entry = ::readdir(dir))
+        entries += std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..";
+    ::closedir(dir);
+    return entries;
+}
+
+struct Run
+{
+    std::string error;
+    std::string bytes;
+    std::u16string text;
+};
+
+Run Convert(std::string_view input, bool general, std::size_t capacity)
+{
+    const std::string name = TheFolder().path() + "/records.csv";
+    WriteFile(name, input);
+    LineList list(capacity);
+    Forwarding forwarding(list);
+    HeadlessGauge gauge;
+    Run run;
+    // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
+    try {
+        ConvertFile(name, general ? static_cast<LineBuffer &>(forwarding) : list, gauge, [] {});
+    } catch (const Exception &error) {
+        run.error = error.what();
+    }
+    run.bytes = ReadFile(name);
+    run.text = list.Text();
+    Require(EntriesIn(TheFolder().path()) == 1, "the run left a file beside the one it converted");
+    ::unlink(name.c_str());
+    return run;
+}
+
+// How the reading rules see the input: its units before decoding, which is enough to find
+// the breaks, and whether a U+0000 is among them.
+struct Shape
+{
+    enum { Ansi, Utf16, Utf8 } encoding = Ansi;
+    std::vector<char16_t> units;
+};
+
+Shape ShapeOf(std::string_view bytes)
+{
+    Shape shape;
+    const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        shape.encoding = Shape::Utf16;
+        const bool big = bytes[0] == '\xFE';
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+            shape.units.push_back(static_cast<char16_t>(big ? (first << 8 | second) : (second << 8 | first)));
+        }
+        return shape;
+    }
+    std::size_t from = 0;
+    if (starts("\xEF\xBB\xBF")) {
+        shape.encoding = Shape::Utf8;
+        from = 3;
+    }
+    // In UTF-8, CR, LF and NUL are single bytes that no longer sequence contains.
+    for (std::size_t i = from; i < bytes.size(); ++i)
+        shape.units.push_back(static_cast<unsigned char>(bytes[i]));
+    return shape;
+}
+
+// The lines of a text once every CR LF, lone CR and lone LF counts as one break; an empty
+// text has none, and no empty line follows a final break.
+template <class Unit>
+std::vector<std::basic_string<Unit>> SplitLines(const std::vector<Unit> &units)
+{
+    std::vector<std::basic_string<Unit>> lines;
+    std::basic_string<Unit> line;
+    bool open = false;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == Unit('\r') || units[i] == Unit('\n')) {
+            if (units[i] == Unit('\r') && i + 1 < units.size() && units[i + 1] == Unit('\n'))
+                ++i;
+            lines.push_back(line);
+            line.clear();
+            open = false;
+        } else {
+            line.push_back(units[i]);
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t NormalisedLength(const std::vector<char16_t> &units)
+{
+    std::size_t length = units.size();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            ++i;
+        else if (units[i] == u'\r' || units[i] == u'\n')
+            ++length;
+    }
+    return length;
+}
+
+bool HoldsNul(const std::vector<char16_t> &units)
+{
+    for (const char16_t unit : units) {
+        if (unit == 0)
+            return true;
+    }
+    return false;
+}
+
+void CheckSavedFile(const Shape &shape, const Run &run)
+{
+    std::string encoded;
+    Cp1252::EncodeAppend(run.text, encoded);
+    Require(encoded == run.bytes, "the file does not hold the buffer's text");
+    for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+        if (run.bytes[i] == '\r')
+            Require(i + 1 < run.bytes.size() && run.bytes[i + 1] == '\n', "a CR without LF in the output");
+        if (run.bytes[i] == '\n')
+            Require(i > 0 && run.bytes[i - 1] == '\r', "an LF without CR in the output");
+    }
+    Require(run.bytes.empty() || run.bytes.ends_with("\r\n"), "the output does not end with CR LF");
+
+    const auto inLines = SplitLines(shape.units);
+    const auto outLines = SplitLines(std::vector<char>(run.bytes.begin(), run.bytes.end()));
+    Require(!inLines.empty() && outLines.size() == inLines.size() - 1,
+            "the output has not one line fewer than the input");
+    Require(!HoldsNul(shape.units), "a text holding NUL was converted");
+    if (shape.encoding != Shape::Ansi)
+        return;
+    // Without a mark every byte is one character and goes back to the same byte, so each
+    // output line can be held against the input line below it.
+    for (std::size_t i = 0; i < outLines.size(); ++i) {
+        std::string in;
+        for (const char16_t unit : inLines[i + 1])
+            in.push_back(static_cast<char>(unit));
+        const std::string problem = RewriteProblem<char>(in, outLines[i]);
+        Require(problem.empty(), problem + " (output line " + std::to_string(i + 1) + ")");
+    }
+}
+
+void CheckFailedRun(const Shape &shape, std::string_view input, const Run &run)
+{
+    Require(run.bytes == input, "a failed run changed the file: " + run.error);
+    if (run.error == kGaugeError) {
+        Require(run.text.empty(), "the gauge refused a text with lines");
+        // Invalid UTF-8 after its mark decodes as the empty text, however many breaks it has.
+        Require(shape.encoding == Shape::Utf8 || SplitLines(shape.units).empty(), "the gauge refused a text with lines");
+        return;
+    }
+    Require(run.error.starts_with("Cannot convert file \""), "unexpected failure: " + run.error);
+    Require(HoldsNul(shape.units), "a text without NUL was refused as holding one");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const Shape shape = ShapeOf(input);
+
+    const Run fast = Convert(input, false, LineList::kDefaultCapacity);
+    const Run general = Convert(input, true, LineList::kDefaultCapacity);
+    Require(fast.error == general.error, "the two paths fail differently: \"" + fast.error + "\" and \"" + general.error + "\"");
+    Require(fast.bytes == general.bytes, "the two paths save different bytes");
+    Require(fast.text == general.text, "the two paths leave different texts in the buffer");
+
+    if (fast.error.empty())
+        CheckSavedFile(shape, fast);
+    else
+        CheckFailedRun(shape, input, fast);
+
+    // A capacity below the text refuses it whole and leaves the file alone; one at or above
+    // it changes nothing.
+    const std::size_t capacity = size / 2;
+    const Run small = Convert(input, false, capacity);
+    if (small.error == kCapacityError) {
+        Require(small.bytes == input, "a refusal for capacity changed the file");
+        if (shape.encoding == Shape::Ansi)
+            Require(NormalisedLength(shape.units) > capacity, "a text within the capacity was refused");
+    } else {
+        Require(small.error == fast.error && small.bytes == fast.bytes,
+                "a smaller capacity changed the outcome without refusing the text");
+        if (shape.encoding == Shape::Ansi && !HoldsNul(shape.units))
+            Require(NormalisedLength(shape.units) <= capacity, "a text beyond the capacity was taken");
+    }
+    return 0;
+}
