@@ -1,0 +1,73 @@
+#pragma once
+
+#include "LineBuffer.h"
+#include "TApplication.h"
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+
+// The title the tests give the application, so that captions can be told from it.
+inline const QString kTestTitle = QStringLiteral("vb test title");
+
+// The whole text of a line buffer, for comparisons that print well.
+inline QString textOf(const LineBuffer &lines)
+{
+    const std::u16string text = lines.Text();
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Runs a Qt Test class under the application object the program uses, on the offscreen
+// platform unless another one is asked for.
+template <class Test>
+int runGuiTest(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    application.setTitle(kTestTitle);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// Answers the modal dialogs and boxes that come up, one answer each in their order, from
+// a timer that keeps firing inside their event loops. A modal widget that comes when no
+// answer is left is noted and closed, so that a test fails instead of waiting forever.
+class ModalAnswerer : public QObject
+{
+public:
+    using Answer = std::function<void(QWidget *modal)>;
+
+    ModalAnswerer(std::initializer_list<Answer> answers);
+
+    bool allAnswered() const { return answers_.empty(); }
+    const QStringList &unexpected() const { return unexpected_; }
+
+private:
+    void poll();
+
+    QTimer timer_;
+    std::deque<Answer> answers_;
+    QStringList unexpected_;
+};
+
+// Types the path into the open-file dialog and presses Enter.
+ModalAnswerer::Answer typeFileName(const QString &path);
+ModalAnswerer::Answer cancelDialog();
+
+struct BoxSeen
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Notes what the message box shows and presses its OK button.
+ModalAnswerer::Answer pressOk(BoxSeen &seen);

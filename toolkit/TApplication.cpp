@@ -1,0 +1,88 @@
+#include "TApplication.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <new>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setDesktopFileName(applicationName());
+}
+
+TApplication::~TApplication()
+{
+    for (const QPointer<QWidget> &form : forms_)
+        delete form.data();
+}
+
+void TApplication::adoptForm(QWidget *form)
+{
+    forms_.emplace_back(form);
+    if (mainForm_)
+        return;
+    mainForm_ = form;
+    if (!MainFormOnTaskBar)
+        form->setWindowFlag(Qt::Tool);
+}
+
+int TApplication::run()
+{
+    // The desktop has no way to ask this program for a maximised or minimised start; the
+    // window manager may still apply its own rules once the window is mapped.
+    if (mainForm_)
+        mainForm_->show();
+    return exec();
+}
+
+void TApplication::endIfTerminating()
+{
+    if (terminating_) {
+        terminating_ = false;
+        exit(0);
+    }
+}
+
+void TApplication::handleException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        showException(QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        showException(QString::fromStdString(error.what()));
+    } catch (...) {
+        showException(QStringLiteral("Unknown error"));
+    }
+}
+
+void TApplication::showException(const QString &message)
+{
+    messageBox(QMessageBox::Critical, errorBoxText(message));
+}
+
+QString TApplication::errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)
+{
+    QWidget *owner = activeWindow();
+    if (!owner && instance())
+        owner = instance()->mainForm();
+    QMessageBox box(icon, applicationDisplayName(), text, QMessageBox::Ok, owner);
+    return box.exec();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleException();
+        return false;
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// The application object: its title, its forms and its default error display. An exception
+// that leaves an event handler is shown in an error box and the program goes on.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    static TApplication *instance() { return static_cast<TApplication *>(QCoreApplication::instance()); }
+
+    // Captions the message and error boxes; also the name the desktop shows.
+    QString title() const { return applicationDisplayName(); }
+    void setTitle(const QString &title) { setApplicationDisplayName(title); }
+
+    // On: the main form carries the taskbar entry itself, as any top-level window does.
+    // Off: it is made a tool window, which desktops keep off the taskbar.
+    bool MainFormOnTaskBar = false;
+
+    // Creates a form owned by the application; the first one becomes the main form.
+    template <class Form>
+    void createForm(Form *&reference)
+    {
+        reference = new Form();
+        adoptForm(reference);
+    }
+    QWidget *mainForm() const { return mainForm_; }
+
+    // Shows the main form and runs the event loop until the program is to end.
+    int run();
+
+    // Ends the event loop once the event handler now running has returned; the program
+    // ends with its windows as they are.
+    void terminate() { terminating_ = true; }
+    bool terminating() const { return terminating_; }
+
+    // Runs an event handler of ours. What it throws is shown here, before it could unwind
+    // through Qt's own code.
+    template <class Handler>
+    void dispatch(Handler &&handler)
+    {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (...) {
+            handleException();
+        }
+        endIfTerminating();
+    }
+
+    // Shows the exception being handled in the error box.
+    void handleException();
+    void showException(const QString &message);
+
+    // The message as the error box shows it: with "." appended when its last character
+    // comes after "." in character order.
+    static QString errorBoxText(const QString &message);
+
+    static int messageBox(QMessageBox::Icon icon, const QString &text);
+
+    // The last net for exceptions from event handlers that are not dispatched by us.
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void adoptForm(QWidget *form);
+    void endIfTerminating();
+
+    std::vector<QPointer<QWidget>> forms_;
+    QPointer<QWidget> mainForm_;
+    bool terminating_ = false;
+};
+
+// Binds a signal of sender to a handler of form taking the sender, through the
+// application's dispatch.
+template <class Sender, class Signal, class Form>
+QMetaObject::Connection bindEvent(Sender *sender, Signal signal, Form *form,
+                                  void (Form::*handler)(QObject *))
+{
+    return QObject::connect(sender, signal, form, [sender, form, handler] {
+        TApplication::instance()->dispatch([&] { (form->*handler)(sender); });
+    });
+}

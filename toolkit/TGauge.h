@@ -1,0 +1,47 @@
+#pragma once
+
+#include "GaugeValue.h"
+#include "ProgressGauge.h"
+
+#include <QWidget>
+
+class QPainter;
+
+// A horizontal progress bar inside a one-pixel border, black on white, with the
+// percentage centred over it in inverted colours. It repaints only when the whole-number
+// percentage changes, so a run may step it once per line.
+class TGauge : public QWidget, public ProgressGauge
+{
+    Q_OBJECT
+    Q_PROPERTY(int MinValue READ MinValue)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(int Progress READ Progress WRITE SetProgress)
+
+public:
+    explicit TGauge(QWidget *parent = nullptr);
+
+    int MinValue() const { return value_.MinValue(); }
+    int MaxValue() const { return value_.MaxValue(); }
+    int Progress() const override { return value_.Progress(); }
+    int PercentDone() const { return value_.PercentDone(); }
+
+    void SetProgress(int value) override;
+    void SetMaxValue(int value) override;
+
+    // How often the gauge has asked to be drawn again.
+    long repaints() const { return repaints_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect barRect(const QRect &inner) const;
+    void drawBorder(QPainter &painter) const;
+    void drawBackground(QPainter &painter, const QRect &inner) const;
+    void drawBar(QPainter &painter, const QRect &bar) const;
+    void drawInvertedText(QPainter &painter, const QRect &inner, const QRect &bar) const;
+    void changed();
+
+    GaugeValue value_;
+    long repaints_ = 0;
+};
