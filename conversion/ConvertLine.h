@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,14 +42,16 @@ std::size_t ConvertLineInto(const Unit *line, std::size_t length, Unit *out)
     out[15] = Unit('0');
     constexpr std::size_t kHead = kDateLength + kConvertLineGrowth;
 
-    // The rest is kept up to the fifth comma counted from position 11.
-    std::size_t end = kDateLength;
-    for (int commas = 0; end < length; ++end) {
-        if (line[end] == Unit(',') && ++commas == 5)
+    // The rest is kept up to the fifth comma counted from position 11. Lines are short, so
+    // a plain loop beats a library search per comma.
+    const Unit *const rest = line + kDateLength;
+    const Unit *const end = line + length;
+    const Unit *cut = rest;
+    for (int commas = 0; cut != end; ++cut) {
+        if (*cut == Unit(',') && ++commas == 5)
             break;
     }
-    const std::size_t kept = end - kDateLength;
-    for (std::size_t j = 0; j < kept; ++j)
-        out[kHead + j] = line[kDateLength + j];
+    const auto kept = static_cast<std::size_t>(cut - rest);
+    std::copy_n(rest, kept, out + kHead);
     return kHead + kept;
 }

@@ -6,13 +6,19 @@
 #include <cstdint>
 #include <string>
 
-int GaugeValue::PercentDone() const
+void GaugeValue::updatePercent()
 {
-    if (maxValue_ == minValue_)
-        return 0;
-    const std::int64_t done = static_cast<std::int64_t>(progress_) - minValue_;
     const std::int64_t range = static_cast<std::int64_t>(maxValue_) - minValue_;
-    return static_cast<int>(done * 100 / range);
+    const std::int64_t done = static_cast<std::int64_t>(progress_) - minValue_;
+    if (range == 0) {
+        percent_ = 0;
+        samePercentFrom_ = samePercentTo_ = progress_;
+        return;
+    }
+    percent_ = static_cast<int>(done * 100 / range);
+    // The first done value of a percentage p is ceil(p * range / 100).
+    samePercentFrom_ = minValue_ + (percent_ * range + 99) / 100;
+    samePercentTo_ = minValue_ + ((percent_ + 1) * range + 99) / 100;
 }
 
 bool GaugeValue::SetMaxValue(int value)
@@ -26,6 +32,7 @@ bool GaugeValue::SetMaxValue(int value)
     maxValue_ = value;
     if (progress_ > maxValue_)
         progress_ = maxValue_;
+    updatePercent();
     return true;
 }
 
@@ -37,7 +44,10 @@ bool GaugeValue::SetProgress(int value)
         value = maxValue_;
     if (value == progress_)
         return false;
-    const int before = PercentDone();
     progress_ = value;
-    return PercentDone() != before;
+    if (value >= samePercentFrom_ && value < samePercentTo_)
+        return false;
+    const int before = percent_;
+    updatePercent();
+    return percent_ != before;
 }

@@ -11,7 +11,7 @@ public:
     int Progress() const { return progress_; }
 
     // The whole-number part of (progress - min) * 100 / (max - min); 0 for an empty range.
-    int PercentDone() const;
+    int PercentDone() const { return percent_; }
 
     // Throws "Value must be between %d and %d" (min + 1 and 2147483647) below the minimum.
     // Returns true when the maximum changed.
@@ -21,7 +21,13 @@ public:
     bool SetProgress(int value);
 
 private:
+    void updatePercent();
+
     int minValue_ = 0;
     int maxValue_ = 100;
     int progress_ = 0;
+    int percent_ = 0;
+    // The positions that show percent_, so a step within them needs no division.
+    long long samePercentFrom_ = 0;
+    long long samePercentTo_ = 1;
 };

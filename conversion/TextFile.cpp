@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,6 +55,54 @@ Encoding DetectEncoding(const FileReader &reader, std::size_t &markLength)
     return Encoding::Ansi;
 }
 
+// True when every CR in [begin, end) is followed by LF, every LF follows a CR, and no unit
+// is U+0000: then the text needs no copy. Throws on U+0000.
+template <class Unit>
+bool IsNormalised(const Unit *begin, const Unit *end, const std::string &fileName)
+{
+    std::size_t crs = 0, lfs = 0, pairs = 0;
+    bool nul = false;
+    const Unit *p = begin;
+#ifdef __SSE2__
+    if constexpr (sizeof(Unit) == 1) {
+        // Every unit of a big file passes here, so count sixteen at a time: each lane counts
+        // its matches, and the lanes are summed before a count could pass 255.
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+        const auto sum = [&](__m128i counts) {
+            const __m128i halves = _mm_sad_epu8(counts, zero);
+            return static_cast<std::size_t>(_mm_cvtsi128_si64(halves))
+                + static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+        };
+        __m128i nuls = zero;
+        while (end - p > 16) {
+            __m128i crCounts = zero, lfCounts = zero, pairCounts = zero;
+            for (int round = 0; round < 255 && end - p > 16; ++round, p += 16) {
+                const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+                const __m128i isCr = _mm_cmpeq_epi8(here, cr);
+                crCounts = _mm_sub_epi8(crCounts, isCr);
+                lfCounts = _mm_sub_epi8(lfCounts, _mm_cmpeq_epi8(here, lf));
+                pairCounts = _mm_sub_epi8(pairCounts, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+                nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(here, zero));
+            }
+            crs += sum(crCounts);
+            lfs += sum(lfCounts);
+            pairs += sum(pairCounts);
+        }
+        nul = _mm_movemask_epi8(nuls) != 0;
+    }
+#endif
+    for (; p != end; ++p) {
+        nul |= *p == Unit(0);
+        crs += *p == Unit('\r');
+        lfs += *p == Unit('\n');
+        pairs += *p == Unit('\r') && p + 1 != end && p[1] == Unit('\n');
+    }
+    if (nul)
+        throw NulError(fileName);
+    return crs == pairs && lfs == pairs;
+}
+
 // Makes every break CR LF in text[start, size), refusing U+0000. Copies only when a lone
 // CR or LF is found.
 template <class Unit>
@@ -59,21 +110,14 @@ void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const std::strin
 {
     const Unit *const begin = text.data() + start;
     const Unit *const end = text.data() + text.size();
+    if (IsNormalised(begin, end, fileName))
+        return;
     std::size_t lone = 0;
     for (const Unit *p = begin; p != end; ++p) {
-        const Unit unit = *p;
-        if (unit > Unit('\r'))
-            continue;
-        if (unit == Unit(0))
-            throw NulError(fileName);
-        if (unit == Unit('\r')) {
-            if (p + 1 == end || p[1] != Unit('\n'))
-                ++lone;
-            else
-                ++p;
-        } else if (unit == Unit('\n')) {
+        if (*p == Unit('\r') && p + 1 != end && p[1] == Unit('\n'))
+            ++p;
+        else if (*p == Unit('\r') || *p == Unit('\n'))
             ++lone;
-        }
     }
     if (lone == 0)
         return;

@@ -1,10 +1,15 @@
 #pragma once
 
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+// Moves a block to a new size, keeping its first bytes; big blocks live in their own
+// mappings backed by huge pages where the system offers them. Throws std::bad_alloc.
+void *ReallocateUnits(void *block, std::size_t oldBytes, std::size_t newBytes);
+void ReleaseUnits(void *block, std::size_t bytes);
 
 // A growable array of plain units that never initialises what it allocates: the whole
 // text of a big file passes through one of these, and zero-filling it first would be a
@@ -25,7 +30,7 @@ public:
         RawBuffer(std::move(other)).swap(*this);
         return *this;
     }
-    ~RawBuffer() { std::free(data_); }
+    ~RawBuffer() { ReleaseUnits(data_, capacity_ * sizeof(T)); }
 
     T *data() { return data_; }
     const T *data() const { return data_; }
@@ -42,10 +47,7 @@ public:
             return;
         if (count > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_alloc();
-        void *grown = std::realloc(data_, count * sizeof(T));
-        if (!grown)
-            throw std::bad_alloc();
-        data_ = static_cast<T *>(grown);
+        data_ = static_cast<T *>(ReallocateUnits(data_, capacity_ * sizeof(T), count * sizeof(T)));
         capacity_ = count;
     }
 
