@@ -1,8 +1,10 @@
 #include "ConvertFile.h"
 
 #include "ConvertLine.h"
+#include "Exception.h"
 #include "LineList.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -48,15 +50,20 @@ void ConvertFile(const std::string &fileName, LineBuffer &lines, ProgressGauge &
     gauge.SetProgress(0);
 
     const std::size_t count = lines.Count();
-    if (auto *list = dynamic_cast<LineList *>(&lines)) {
-        // The same rewrite straight on the list's own units, without a copy per line.
-        if (list->IsWide())
-            RewriteLines(list->WideStore(), count, gauge, processMessages);
-        else
-            RewriteLines(list->NarrowStore(), count, gauge, processMessages);
-    } else {
-        BufferLines buffer(lines);
-        RewriteLines(buffer, count, gauge, processMessages);
+    try {
+        if (auto *list = dynamic_cast<LineList *>(&lines)) {
+            // The same rewrite straight on the list's own units, without a copy per line.
+            if (list->IsWide())
+                RewriteLines(list->WideStore(), count, gauge, processMessages);
+            else
+                RewriteLines(list->NarrowStore(), count, gauge, processMessages);
+        } else {
+            BufferLines buffer(lines);
+            RewriteLines(buffer, count, gauge, processMessages);
+        }
+    } catch (const std::bad_alloc &) {
+        // Rewritten lines can be longer than the originals; the buffer could not grow.
+        throw Exception("Text exceeds memo capacity");
     }
 
     lines.Delete(lines.Count() - 1);

@@ -7,6 +7,7 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #ifdef __SSE2__
@@ -145,14 +146,26 @@ void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const std::strin
     start = gap;
 }
 
-// Strict UTF-8 straight to Windows-1252 bytes. Returns false, leaving `invalid` clear, as
-// soon as a character has no byte of its own; sets `invalid` for a malformed text.
-bool Utf8ToNarrow(std::string_view bytes, RawBuffer<char> &out, std::size_t gap, bool &invalid)
+enum class Narrowing { Done, NeedsUtf16, Invalid };
+
+// Strict UTF-8 to Windows-1252 bytes, in place: text[from, size) becomes text[to, returned
+// end). A byte never takes more room than its sequence, so the writing trails the reading.
+Narrowing Utf8ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to)
 {
-    invalid = false;
-    out.resize(gap + bytes.size());
-    char *target = out.data() + gap;
+    const std::string_view bytes(text.data() + from, text.size() - from);
+    char *target = text.data() + to;
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // Runs of ASCII, the bulk of a record file, go across eight bytes at a time.
+        std::uint64_t word;
+        if (bytes.size() - pos >= 8) {
+            std::memcpy(&word, bytes.data() + pos, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                std::memcpy(target, &word, 8);
+                target += 8;
+                pos += 8;
+                continue;
+            }
+        }
         const auto lead = static_cast<unsigned char>(bytes[pos]);
         if (lead < 0x80) {
             *target++ = static_cast<char>(lead);
@@ -161,32 +174,41 @@ bool Utf8ToNarrow(std::string_view bytes, RawBuffer<char> &out, std::size_t gap,
         }
         char32_t codePoint;
         const std::size_t length = DecodeUtf8Sequence(bytes, pos, codePoint);
-        if (length == 0) {
-            invalid = true;
-            return false;
-        }
+        if (length == 0)
+            return Narrowing::Invalid;
         if (codePoint > 0xFFFF || !Cp1252::IsExact(static_cast<char16_t>(codePoint)))
-            return false;
+            return Narrowing::NeedsUtf16;
         *target++ = static_cast<char>(Cp1252::Encode(static_cast<char16_t>(codePoint)));
         pos += length;
     }
-    out.resize(static_cast<std::size_t>(target - out.data()));
-    return true;
+    text.resize(static_cast<std::size_t>(target - text.data()));
+    return Narrowing::Done;
 }
 
-LoadedText FromUnits(const std::u16string &units)
+// UTF-16 to Windows-1252 bytes in place, like Utf8ToNarrow; a final odd byte is dropped.
+Narrowing Utf16ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to, bool bigEndian)
+{
+    const std::size_t units = (text.size() - from) / 2;
+    const auto *const source = reinterpret_cast<const unsigned char *>(text.data() + from);
+    char *const target = text.data() + to;
+    const std::size_t high = bigEndian ? 0 : 1;
+    for (std::size_t i = 0; i < units; ++i) {
+        const auto unit = static_cast<char16_t>((source[2 * i + high] << 8) | source[2 * i + 1 - high]);
+        if (unit >= 0x80 && !Cp1252::IsExact(unit))
+            return Narrowing::NeedsUtf16;
+        target[i] = static_cast<char>(Cp1252::Encode(unit));
+    }
+    text.resize(to + units);
+    return Narrowing::Done;
+}
+
+LoadedText WideText(const std::u16string &units)
 {
     LoadedText text;
+    text.wide = true;
     text.textStart = GapFor(units.size());
-    std::string narrow;
-    if (NarrowExactly(units, narrow)) {
-        text.narrow.resize(text.textStart);
-        text.narrow.append(narrow.data(), narrow.size());
-    } else {
-        text.wide = true;
-        text.units.resize(text.textStart);
-        text.units.append(units.data(), units.size());
-    }
+    text.units.resize(text.textStart);
+    text.units.append(units.data(), units.size());
     return text;
 }
 
@@ -194,34 +216,41 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
                   std::size_t capacity)
 {
     const std::size_t size = reader.Size();
-    LoadedText text;
-    if (encoding == Encoding::Ansi) {
-        if (size > capacity)
-            throw CapacityError();
-        text.textStart = GapFor(size);
-        reader.ReadAll(text.narrow, text.textStart);
-        return text;
-    }
-    if ((encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) && (size - markLength) / 2 > capacity)
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    if ((encoding == Encoding::Ansi && size > capacity) || (utf16 && (size - markLength) / 2 > capacity))
         throw CapacityError();
 
+    // Every encoding is read into the room the text will have, and a text that fits in
+    // Windows-1252 is narrowed there in place: no second copy of a big file.
+    LoadedText text;
+    text.textStart = GapFor(size);
+    reader.ReadAll(text.narrow, text.textStart);
+    if (encoding == Encoding::Ansi)
+        return text;
+    const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
+    const Narrowing narrowing = encoding == Encoding::Utf8
+        ? Utf8ToNarrow(text.narrow, body, text.textStart)
+        : Utf16ToNarrow(text.narrow, body, text.textStart, encoding == Encoding::Utf16Be);
+    if (narrowing == Narrowing::Done)
+        return text;
+    if (narrowing == Narrowing::Invalid)
+        return LoadedText();
+
+    // Some character needs UTF-16: decode the whole file again from its bytes.
     RawBuffer<char> bytes;
     reader.ReadAll(bytes);
-    const std::string_view body(bytes.data() + std::min(markLength, bytes.size()),
-                                bytes.size() - std::min(markLength, bytes.size()));
+    text = LoadedText();
+    const std::string_view content(bytes.data() + std::min(markLength, bytes.size()),
+                                   bytes.size() - std::min(markLength, bytes.size()));
     std::u16string units;
     if (encoding == Encoding::Utf8) {
-        bool invalid = false;
-        text.textStart = GapFor(body.size());
-        if (Utf8ToNarrow(body, text.narrow, text.textStart, invalid))
-            return text;
-        if (invalid || !DecodeUtf8(body, units))
+        if (!DecodeUtf8(content, units))
             return LoadedText();
     } else {
-        DecodeUtf16(body, encoding == Encoding::Utf16Be, units);
+        DecodeUtf16(content, encoding == Encoding::Utf16Be, units);
     }
     bytes = RawBuffer<char>();
-    return FromUnits(units);
+    return WideText(units);
 }
 
 } // namespace
