@@ -120,7 +120,9 @@ TEST(ConvertFile, RewritesFilesInPlace)
 TEST(ConvertFile, StopsOnATextWithoutLinesAndLeavesTheFileAlone)
 {
     const std::string inputs[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xFF\xFE\x41", "\xEF\xBB\xBFh\r\n2020-01-10,\xFF\r\n",
-                                  "\xEF\xBB\xBFh\r\n2020-01-10,\xC3"};
+                                  "\xEF\xBB\xBFh\r\n2020-01-10,\xC3",
+                                  // The invalid byte comes after a character that needs UTF-16.
+                                  "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,2,3\r\n2020-01-11,\xFF\r\n"};
     for (const std::string &input : inputs) {
         const Outcome run = ConvertBytes(input);
         EXPECT_EQ(run.error, "Value must be between 1 and 2147483647");
