@@ -1,0 +1,36 @@
+#!/bin/sh
+# Starts the program on a virtual X display and takes a screenshot of its window.
+# Usage: screenshot.sh PROGRAM OUTPUT.png
+# Exits 77 (skipped) when the X tools are not installed.
+set -eu
+
+program=$1
+output=$2
+title="varnu to brelloc csv"
+
+for tool in xvfb-run xwd xwininfo convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
+done
+
+# The rest runs inside xvfb-run, which provides DISPLAY and a server that ends with it.
+export program output title
+exec xvfb-run -a -s "-screen 0 640x480x24" sh -eu -c '
+  unset QT_QPA_PLATFORM
+  rm -f "$output"
+  "$program" &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  # Mapped is not yet painted: take the window until the picture has more than the
+  # background and one other colour.
+  tries=0 colours=0
+  while [ "$colours" -le 2 ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window was taken"; exit 1; }
+    tries=$((tries + 1))
+    [ "$tries" -le 300 ] || { echo "no painted window named \"$title\""; exit 1; }
+    sleep 0.1
+    xwininfo -name "$title" >/dev/null 2>&1 || continue
+    xwd -silent -name "$title" | convert xwd:- "$output" || continue
+    colours=$(convert "$output" -format %k info:)
+  done
+  echo "$output: $(convert "$output" -format %wx%h info:), $colours colours"
+'

@@ -1,0 +1,269 @@
+#include "GuiTest.h"
+
+#include "Main.h"
+#include "TGauge.h"
+#include "TMemo.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray kVarnu = "Date,Open,High,Low,Close,Volume\r\n2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+const QByteArray kBrelloc = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Notes the form's state each time the run lets events through, from a zero timer that
+// only fires inside event processing.
+class RunProbe : public QObject
+{
+public:
+    explicit RunProbe(std::function<void()> onPump) : onPump_(std::move(onPump))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            // The gauge has stepped only once the run has started its lines.
+            if (MainForm->Gauge1->Progress() > 0 && MainForm->Gauge1->PercentDone() < 100) {
+                ++pumps;
+                onPump_();
+            }
+        });
+        timer_.start(0);
+    }
+    int pumps = 0;
+
+private:
+    std::function<void()> onPump_;
+    QTimer timer_;
+};
+
+} // namespace
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        MainForm = new TMainForm;
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    }
+    void cleanup()
+    {
+        delete MainForm;
+        MainForm = nullptr;
+    }
+
+    void initialState()
+    {
+        QCOMPARE(MainForm->windowTitle(), QStringLiteral("varnu to brelloc csv"));
+        QCOMPARE(MainForm->Gauge1->PercentDone(), 0);
+        QCOMPARE(MainForm->Button1->text(), QStringLiteral("Open"));
+        QCOMPARE(QApplication::focusWidget(), MainForm->Button1);
+        QVERIFY(!MainForm->Memo1->inView());
+        QCOMPARE(textOf(MainForm->Memo1->lines()), QStringLiteral("Memo1"));
+        QVERIFY(MainForm->Memo1->document()->isEmpty());
+
+        // An empty bar: white all along a row inside the border.
+        const QImage gauge = MainForm->Gauge1->grab().toImage();
+        for (int x = 1; x < gauge.width() - 1; ++x)
+            QCOMPARE(qGray(gauge.pixel(x, 2)), 255);
+
+        // The memo comes after the button in the tab order.
+        QTest::keyClick(MainForm->Button1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), MainForm->Memo1);
+    }
+
+    void layoutFollowsTheTextHeight_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("designed");
+        QTest::newRow("client area") << "MainForm" << QRect(0, 0, 154, 38);
+        QTest::newRow("Gauge1") << "Gauge1" << QRect(63, 8, 83, 25);
+        QTest::newRow("Button1") << "Button1" << QRect(8, 8, 49, 25);
+        QTest::newRow("Memo1") << "Memo1" << QRect(119, 39, 194, 369);
+    }
+    void layoutFollowsTheTextHeight()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, designed);
+        const int textHeight = QFontMetrics(MainForm->font()).height();
+        const auto scale = [textHeight](int value) { return (value * textHeight + 6) / 13; };
+        QWidget *widget = name == MainForm->objectName() ? MainForm : MainForm->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        const QRect actual = widget == MainForm ? QRect(QPoint(0, 0), MainForm->size()) : widget->geometry();
+        QCOMPARE(actual, QRect(scale(designed.x()), scale(designed.y()), scale(designed.width()),
+                               scale(designed.height())));
+    }
+
+    void theFrameIsFixedButCanBeMaximised()
+    {
+        QCOMPARE(MainForm->minimumSize(), MainForm->size());
+        QCOMPARE(MainForm->maximumSize(), MainForm->size());
+        QVERIFY(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+        MainForm->showMaximized();
+        QTRY_VERIFY(MainForm->Memo1->inView());
+        QVERIFY(MainForm->width() > MainForm->designedSize().width());
+        // Size hints are what a window manager goes by: they must let the window grow.
+        const QSize screen = MainForm->screen()->availableSize();
+        QCOMPARE(MainForm->maximumSize().expandedTo(screen), MainForm->maximumSize());
+        // Below the gauge and to the right of the button.
+        QVERIFY(MainForm->Memo1->geometry().top() > MainForm->Gauge1->geometry().bottom());
+        QVERIFY(MainForm->Memo1->geometry().left() > MainForm->Button1->geometry().right());
+        QTRY_COMPARE(MainForm->Memo1->toPlainText(), QStringLiteral("Memo1"));
+
+        MainForm->showNormal();
+        QTRY_COMPARE(MainForm->size(), MainForm->designedSize());
+        QCOMPARE(MainForm->maximumSize(), MainForm->designedSize());
+    }
+
+    void aRunConvertsTheFileInPlace()
+    {
+        const QString path = fixture(kVarnu);
+        ModalAnswerer answerer{typeFileName(path)};
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+        QCOMPARE(contentOf(path), kBrelloc);
+        QCOMPARE(MainForm->Gauge1->PercentDone(), 100);
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(!MainForm->Memo1->isReadOnly());
+        QCOMPARE(textOf(MainForm->Memo1->lines()), QString::fromLatin1(kBrelloc));
+        // Out of view, the memo keeps no document of the text.
+        QCoreApplication::processEvents();
+        QVERIFY(MainForm->Memo1->document()->isEmpty());
+        QVERIFY(answerer.allAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    void theButtonIsDisabledWhileTheRunPumps()
+    {
+        const QString path = fixture(kVarnu + "2020-01-13,1,2,3,4,5\r\n2020-01-14,1,2,3,4,5\r\n");
+        ModalAnswerer answerer{typeFileName(path)};
+        int enabledWhilePumping = 0;
+        int editableWhilePumping = 0;
+        RunProbe probe([&] {
+            enabledWhilePumping += MainForm->Button1->isEnabled();
+            editableWhilePumping += !MainForm->Memo1->isReadOnly();
+            // A click now must not start a second run; it would open a second dialog.
+            QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+        QVERIFY(probe.pumps > 0);
+        QCOMPARE(enabledWhilePumping, 0);
+        QCOMPARE(editableWhilePumping, 0);
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    void cancelShowsFileNotLoadedAndChangesNothing()
+    {
+        MainForm->Gauge1->SetProgress(40);
+        BoxSeen seen;
+        ModalAnswerer answerer{cancelDialog(), pressOk(seen)};
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("File Not Loaded!"));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.title, kTestTitle);
+        QCOMPARE(seen.buttons, QMessageBox::Ok);
+        QCOMPARE(MainForm->Gauge1->Progress(), 40);
+        QVERIFY(MainForm->Button1->isEnabled());
+        QCOMPARE(textOf(MainForm->Memo1->lines()), QStringLiteral("Memo1"));
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    void aMissingFileGivesTheOpenErrorAndTheButtonComesBack()
+    {
+        const QString path = dir.filePath(QStringLiteral("missing.csv"));
+        BoxSeen seen;
+        ModalAnswerer answerer{typeFileName(path), pressOk(seen)};
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(path));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.title, kTestTitle);
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(!MainForm->Memo1->isReadOnly());
+        QCOMPARE(textOf(MainForm->Memo1->lines()), QStringLiteral("Memo1"));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // Closing only asks the program to end once the click has returned to the main loop,
+    // so the click runs inside the application's own loop here.
+    void closingDuringARunStillWritesTheFile()
+    {
+        const QString path = fixture(kVarnu + "2020-01-13,1,2,3,4,5\r\n2020-01-14,1,2,3,4,5\r\n");
+        ModalAnswerer answerer{typeFileName(path)};
+        bool closed = false;
+        bool shownAfterClose = false;
+        RunProbe probe([&] {
+            if (std::exchange(closed, true))
+                return;
+            MainForm->close();
+            shownAfterClose = MainForm->isVisible();
+        });
+
+        QTimer stopAfterClick;
+        stopAfterClick.setSingleShot(true);
+        connect(&stopAfterClick, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(0, MainForm, [&] {
+            QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+            stopAfterClick.start(0);
+        });
+        const int exitCode = QApplication::exec();
+
+        QVERIFY(closed);
+        QVERIFY(shownAfterClose);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(contentOf(path), kBrelloc + "2020.01.13,00:00,1,2,3,4\r\n2020.01.14,00:00,1,2,3,4\r\n");
+        QVERIFY(MainForm->isVisible());
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    void maximisingShowsTheConvertedText()
+    {
+        const QString path = fixture(kVarnu);
+        ModalAnswerer answerer{typeFileName(path)};
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+        QCOMPARE(contentOf(path), kBrelloc);
+
+        MainForm->showMaximized();
+        QTRY_COMPARE(MainForm->Memo1->toPlainText(), QStringLiteral("2020.01.10,00:00,10.5,11,10.1,10.9\n"));
+        QVERIFY(MainForm->Memo1->inView());
+    }
+
+private:
+    QString fixture(const QByteArray &content)
+    {
+        const QString path = dir.filePath(QStringLiteral("fixture %1.csv").arg(++fixtures));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    int fixtures = 0;
+};
+
+int main(int argc, char **argv)
+{
+    return runGuiTest<MainFormTest>(argc, argv);
+}
+
+#include "MainFormTest.moc"

@@ -1,0 +1,135 @@
+#include "Main.h"
+
+#include "ConvertFile.h"
+#include "Dialogs.h"
+#include "MessagePump.h"
+#include "TApplication.h"
+#include "TGauge.h"
+#include "TMemo.h"
+#include "TOpenDialog.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+
+#include <functional>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+// The text height the form was laid out for.
+constexpr int kDesignTextHeight = 13;
+
+int scaled(int value, int numerator, int denominator)
+{
+    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
+}
+
+} // namespace
+
+// What a run changes on the form, undone however the run ends.
+class TMainForm::RunState
+{
+public:
+    explicit RunState(TMainForm &form) : form_(form)
+    {
+        form_.Memo1->beginRun();
+        form_.Button1->setEnabled(false);
+        form_.running_ = true;
+    }
+    ~RunState()
+    {
+        form_.Memo1->endRun();
+        form_.Button1->setEnabled(true);
+        form_.running_ = false;
+    }
+    RunState(const RunState &) = delete;
+    RunState &operator=(const RunState &) = delete;
+
+private:
+    TMainForm &form_;
+};
+
+TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
+{
+    ui.setupUi(this);
+    Button1 = ui.Button1;
+    Gauge1 = ui.Gauge1;
+    Memo1 = ui.Memo1;
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+
+    // The button face colour follows the style, which a palette in the form file could not.
+    setBackgroundRole(QPalette::Button);
+    // A fixed frame that can still be maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    scaleToFont();
+    fixSize(true);
+
+    bindEvent(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+}
+
+// The layout was made for a text height of 13 pixels; on any other font and screen the
+// client size and every control grow or shrink with the text.
+void TMainForm::scaleToFont()
+{
+    const int textHeight = QFontMetrics(font()).height();
+    designedSize_ = size();
+    if (textHeight == kDesignTextHeight)
+        return;
+    designedSize_ = QSize(scaled(width(), textHeight, kDesignTextHeight),
+                          scaled(height(), textHeight, kDesignTextHeight));
+    resize(designedSize_);
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = control->geometry();
+        control->setGeometry(scaled(r.x(), textHeight, kDesignTextHeight),
+                             scaled(r.y(), textHeight, kDesignTextHeight),
+                             scaled(r.width(), textHeight, kDesignTextHeight),
+                             scaled(r.height(), textHeight, kDesignTextHeight));
+    }
+}
+
+// Fixed, the frame cannot be dragged to another size; maximised, the window may fill the
+// screen and show the memo.
+void TMainForm::fixSize(bool fixed)
+{
+    if (fixed) {
+        setFixedSize(designedSize_);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        fixSize(!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
+    QWidget::changeEvent(event);
+}
+
+// A run is not stopped by closing: the window stays until the run has saved its file, and
+// the program then ends.
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (running_) {
+        event->ignore();
+        TApplication::instance()->terminate();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
+{
+    if (!OpenDialog1->execute()) {
+        showMessage(QStringLiteral("File Not Loaded!"));
+        return;
+    }
+    const RunState run(*this);
+    MessagePump pump;
+    ConvertFile(QFile::encodeName(OpenDialog1->fileName()).toStdString(), Memo1->lines(), *Gauge1,
+                std::ref(pump));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui_Main.h"
+
+#include <QWidget>
+
+class QPushButton;
+class TGauge;
+class TMemo;
+class TOpenDialog;
+
+// The program's window: the Open button, the gauge that follows a run, the open-file
+// dialog, and the memo below the visible area whose lines are the run's buffer.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+
+    QPushButton *Button1 = nullptr;
+    TGauge *Gauge1 = nullptr;
+    TOpenDialog *OpenDialog1 = nullptr;
+    TMemo *Memo1 = nullptr;
+
+    // Asks for a file and converts it in place.
+    void Button1Click(QObject *Sender);
+
+    // The client size the form keeps while it is not maximised.
+    QSize designedSize() const { return designedSize_; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    class RunState;
+
+    void scaleToFont();
+    void fixSize(bool fixed);
+
+    Ui::TMainForm ui;
+    QSize designedSize_;
+    bool running_ = false;
+};
+
+extern TMainForm *MainForm;
