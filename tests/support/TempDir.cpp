@@ -75,7 +75,9 @@ unsigned UnprivilegedGroup()
     return entry ? entry->pw_gid : 65534;
 }
 
-std::string RunUnprivileged(const std::function<std::string()> &body)
+namespace {
+
+std::string RunForked(const std::function<std::string()> &body, bool dropPrivileges)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -84,7 +86,7 @@ std::string RunUnprivileged(const std::function<std::string()> &body)
     if (child == 0) {
         ::close(pipeEnds[0]);
         std::string result;
-        if (IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup()) != 0
+        if (dropPrivileges && IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup()) != 0
                          || ::setuid(UnprivilegedUser()) != 0)) {
             result = "<cannot drop privileges>";
         } else {
@@ -106,7 +108,21 @@ std::string RunUnprivileged(const std::function<std::string()> &body)
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        result += "<child ended by signal " + std::to_string(WTERMSIG(status)) + ">";
     return result;
+}
+
+} // namespace
+
+std::string RunUnprivileged(const std::function<std::string()> &body)
+{
+    return RunForked(body, true);
+}
+
+std::string RunInChild(const std::function<std::string()> &body)
+{
+    return RunForked(body, false);
 }
 
 bool MountTmpfs(const std::string &path, const std::string &options)

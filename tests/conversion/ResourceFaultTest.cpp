@@ -1,0 +1,235 @@
+// A run short of file descriptors, of memory or of capacity: it fails with its message and
+// leaves the file alone, or completes, and the next run works.
+#include "ConvertFile.h"
+#include "Exception.h"
+#include "HeadlessGauge.h"
+#include "LineList.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#ifdef VB_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kInput = "Date,Open,High,Low,Close,Volume\r\n"
+                           "2020-01-10,10.5,11,10.1,10.9,12345\r\n"
+                           "2020-01-13,11,12,10,11.5,999\r\n";
+const std::string kConverted = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n"
+                               "2020.01.13,00:00,11,12,10,11.5\r\n";
+
+std::string Convert(const std::string &name, LineList &lines, const std::function<void()> &pump = [] {})
+{
+    HeadlessGauge gauge;
+    try {
+        ConvertFile(name, lines, gauge, pump);
+    } catch (const Exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
+ino_t Inode(const std::string &path)
+{
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_ino;
+}
+
+// Lets the process open only `spare` more files, whatever it holds open now.
+void LeaveDescriptors(rlim_t spare)
+{
+    const int lowest = ::fcntl(0, F_DUPFD, 0);
+    ::close(lowest);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowest) + spare;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+TEST(ResourceFaults, RunningOutOfFileDescriptors)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers' own checks need free file descriptors; skipped";
+    struct Case
+    {
+        const char *what;
+        bool beforeLoad;
+        rlim_t spare;
+        std::string message;  // %s stands for the path
+        std::string file;
+    };
+    const Case cases[] = {
+        {"none left for the load", true, 0, "Cannot open file \"%s\". Too many open files", kInput},
+        {"none left for the save", false, 0, "Cannot create file \"%s\". Too many open files", kInput},
+        // No descriptor for a new file beside it: the save overwrites the file in place.
+        {"one left for the save", false, 1, "", kConverted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, kInput);
+        const ino_t before = Inode(name);
+        const std::string told = RunInChild([&] {
+            rlimit saved{};
+            ::getrlimit(RLIMIT_NOFILE, &saved);
+            LineList lines;
+            if (c.beforeLoad)
+                LeaveDescriptors(c.spare);
+            bool limited = c.beforeLoad;
+            std::string story = "message: " + Convert(name, lines, [&] {
+                if (!std::exchange(limited, true))
+                    LeaveDescriptors(c.spare);
+            });
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+            story += std::string("\nsame file: ") + (Inode(name) == before ? "yes" : "no");
+            story += "\nfile: " + ReadBytes(name) + "\nbeside it: " + ListFolder(dir.path());
+            WriteBytes(name, kInput);
+            story += "\nsecond run: " + Convert(name, lines);
+            return story + ReadBytes(name);
+        });
+        std::string message = c.message;
+        if (const std::size_t at = message.find("%s"); at != std::string::npos)
+            message.replace(at, 2, name);
+        // The same file even after a save: without a descriptor for a new file beside it,
+        // the save overwrote it in place.
+        EXPECT_EQ(told, "message: " + message + "\nsame file: yes\nfile: " + c.file
+                            + "\nbeside it: records.csv\nsecond run: " + kConverted);
+    }
+}
+
+long AddressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmSize:" && status >> kilobytes)
+            return kilobytes * 1024;
+    }
+    return 0;
+}
+
+std::string Utf16Le(const std::u16string &text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Memory runs out at every point of a run in turn, from the load to the save: a limit on
+// the address space that rises step by step. Each run must end with the capacity error
+// and the file unchanged, or complete with the whole converted text.
+TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow; skipped";
+
+    // Lines that each grow by ",00:00", so the text outgrows its free room part way; held
+    // as bytes, and as UTF-16 for a character without a Windows-1252 byte.
+    std::string narrow = "Date,Open,High,Low,Close\r\n";
+    std::u16string wide = u"Date,Open,High,Low,Close\r\n";
+    while (narrow.size() < (4u << 20)) {
+        narrow += "2020-01-10," + std::string(87, '7') + "\r\n";
+        wide += u"2020-01-10,\u4E2D" + std::u16string(86, u'7') + u"\r\n";
+    }
+    const std::string inputs[] = {narrow, Utf16Le(wide)};
+
+    for (const std::string &input : inputs) {
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, input);
+        LineList unlimited;
+        ASSERT_EQ(Convert(name, unlimited), "");
+        const std::string converted = ReadBytes(name);
+
+        std::set<std::string> seen;
+        for (long headroom = 0; headroom <= (40L << 20); headroom += 2L << 20) {
+            WriteBytes(name, input);
+            const std::string told = RunInChild([&] {
+                rlimit saved{};
+                ::getrlimit(RLIMIT_AS, &saved);
+                rlimit limit = saved;
+                limit.rlim_cur = static_cast<rlim_t>(AddressSpaceInUse() + headroom);
+                ::setrlimit(RLIMIT_AS, &limit);
+                std::string story;
+                long pumps = 0;
+                {
+                    LineList lines;
+                    story = Convert(name, lines, [&] { ++pumps; });
+                }
+                ::setrlimit(RLIMIT_AS, &saved);
+                const std::string after = ReadBytes(name);
+                story += after == input ? ", file unchanged" : after == converted ? ", file converted" : ", file damaged";
+                if (!story.starts_with(","))
+                    story += pumps == 0 ? ", at the load" : ", part way";
+                // The program goes on once memory is back.
+                WriteBytes(name, kInput);
+                LineList lines;
+                const std::string second = Convert(name, lines);
+                if (second != "" || ReadBytes(name) != kConverted)
+                    story += ", and the next run fails: " + second;
+                return story;
+            });
+            EXPECT_TRUE(told == ", file converted" || told == "Text exceeds memo capacity, file unchanged, at the load"
+                        || told == "Text exceeds memo capacity, file unchanged, part way")
+                << told << " (with " << (headroom >> 20) << " MB to spare)";
+            seen.insert(told);
+        }
+        // The steps met the fault at the load, part way and not at all.
+        EXPECT_EQ(seen.size(), 3u) << ::testing::PrintToString(seen);
+    }
+}
+
+// Files past the real capacity, made sparse so they take no disk: refused before a byte of
+// them is read.
+TEST(ResourceFaults, AFileBeyondTheCapacityIsRefusedUnread)
+{
+    struct Case
+    {
+        const char *what;
+        std::string head;
+        off_t size;
+    };
+    const Case cases[] = {
+        {"Windows-1252, one byte past", "h\r\n2020-01-10,1\r\n", off_t{LineList::kDefaultCapacity} + 1},
+        {"UTF-16, one character past", "\xFF\xFEh\0\r\0\n\0"s, 2 + 2 * (off_t{LineList::kDefaultCapacity} + 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("huge.csv");
+        WriteBytes(name, c.head);
+        ASSERT_EQ(::truncate(name.c_str(), c.size), 0);
+        LineList lines;
+        EXPECT_EQ(Convert(name, lines), "Text exceeds memo capacity");
+        struct stat after {};
+        ::stat(name.c_str(), &after);
+        EXPECT_EQ(after.st_size, c.size);
+        std::string head(c.head.size(), '\0');
+        std::ifstream(name, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.head);
+    }
+}
+
+} // namespace
