@@ -73,7 +73,7 @@ int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)
     QWidget *owner = activeWindow();
     if (!owner && instance())
         owner = instance()->mainForm();
-    QMessageBox box(icon, applicationDisplayName(), text, QMessageBox::Ok, owner);
+    QMessageBox box(icon, instance() ? instance()->title() : QString(), text, QMessageBox::Ok, owner);
     return box.exec();
 }
 

@@ -19,11 +19,13 @@ public:
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
-    static TApplication *instance() { return static_cast<TApplication *>(QCoreApplication::instance()); }
+    // Null when the running application is not one of these.
+    static TApplication *instance() { return qobject_cast<TApplication *>(QCoreApplication::instance()); }
 
-    // Captions the message and error boxes; also the name the desktop shows.
-    QString title() const { return applicationDisplayName(); }
-    void setTitle(const QString &title) { setApplicationDisplayName(title); }
+    // Captions the message and error boxes. Kept apart from Qt's display name, which Qt
+    // would append to every window's caption.
+    QString title() const { return title_; }
+    void setTitle(const QString &title) { title_ = title; }
 
     // On: the main form carries the taskbar entry itself, as any top-level window does.
     // Off: it is made a tool window, which desktops keep off the taskbar.
@@ -78,6 +80,7 @@ private:
 
     std::vector<QPointer<QWidget>> forms_;
     QPointer<QWidget> mainForm_;
+    QString title_;
     bool terminating_ = false;
 };
 

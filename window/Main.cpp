@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QResizeEvent>
 
 #include <functional>
 
@@ -32,7 +33,8 @@ int scaled(int value, int numerator, int denominator)
 class TMainForm::RunState
 {
 public:
-    explicit RunState(TMainForm &form) : form_(form)
+    explicit RunState(TMainForm &form)
+        : form_(form), buttonHadFocus_(form.focusWidget() == form.Button1)
     {
         form_.Memo1->beginRun();
         form_.Button1->setEnabled(false);
@@ -42,6 +44,9 @@ public:
     {
         form_.Memo1->endRun();
         form_.Button1->setEnabled(true);
+        // Disabling the button passed the focus on to the memo; it comes back with the button.
+        if (buttonHadFocus_ && form_.focusWidget() == form_.Memo1)
+            form_.Button1->setFocus();
         form_.running_ = false;
     }
     RunState(const RunState &) = delete;
@@ -49,6 +54,7 @@ public:
 
 private:
     TMainForm &form_;
+    bool buttonHadFocus_;
 };
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
@@ -66,7 +72,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     scaleToFont();
-    fixSize(true);
+    setMinimumSize(designedSize_);
 
     bindEvent(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
 }
@@ -91,23 +97,21 @@ void TMainForm::scaleToFont()
     }
 }
 
-// Fixed, the frame cannot be dragged to another size; maximised, the window may fill the
-// screen and show the memo.
-void TMainForm::fixSize(bool fixed)
+// Window managers offer no maximise for a window whose size hints fix its size, so the
+// hints only keep the frame from shrinking, and a normal window that was made larger is
+// put back to its designed size. Maximised, it may take the whole screen and show the memo.
+void TMainForm::resizeEvent(QResizeEvent *event)
 {
-    if (fixed) {
-        setFixedSize(designedSize_);
-    } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-}
-
-void TMainForm::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange)
-        fixSize(!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
-    QWidget::changeEvent(event);
+    QWidget::resizeEvent(event);
+    if (windowState() != Qt::WindowNoState || size() == designedSize_ || restorePending_)
+        return;
+    // Later, not now: a window manager may report the new size before the new state.
+    restorePending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        restorePending_ = false;
+        if (windowState() == Qt::WindowNoState && size() != designedSize_)
+            resize(designedSize_);
+    }, Qt::QueuedConnection);
 }
 
 // A run is not stopped by closing: the window stays until the run has saved its file, and

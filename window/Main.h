@@ -30,18 +30,18 @@ public:
     QSize designedSize() const { return designedSize_; }
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     class RunState;
 
     void scaleToFont();
-    void fixSize(bool fixed);
 
     Ui::TMainForm ui;
     QSize designedSize_;
     bool running_ = false;
+    bool restorePending_ = false;
 };
 
 extern TMainForm *MainForm;

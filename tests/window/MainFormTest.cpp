@@ -108,24 +108,29 @@ private slots:
 
     void theFrameIsFixedButCanBeMaximised()
     {
-        QCOMPARE(MainForm->minimumSize(), MainForm->size());
-        QCOMPARE(MainForm->maximumSize(), MainForm->size());
+        const QSize designed = MainForm->designedSize();
+        QCOMPARE(MainForm->size(), designed);
+        QCOMPARE(MainForm->minimumSize(), designed);
         QVERIFY(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+        // As a window manager would after a drag on the frame.
+        MainForm->resize(designed * 2);
+        QTRY_COMPARE(MainForm->size(), designed);
 
         MainForm->showMaximized();
         QTRY_VERIFY(MainForm->Memo1->inView());
-        QVERIFY(MainForm->width() > MainForm->designedSize().width());
         // Size hints are what a window manager goes by: they must let the window grow.
         const QSize screen = MainForm->screen()->availableSize();
         QCOMPARE(MainForm->maximumSize().expandedTo(screen), MainForm->maximumSize());
+        QTRY_COMPARE(MainForm->Memo1->toPlainText(), QStringLiteral("Memo1"));
+        QVERIFY(MainForm->width() > designed.width());
         // Below the gauge and to the right of the button.
         QVERIFY(MainForm->Memo1->geometry().top() > MainForm->Gauge1->geometry().bottom());
         QVERIFY(MainForm->Memo1->geometry().left() > MainForm->Button1->geometry().right());
-        QTRY_COMPARE(MainForm->Memo1->toPlainText(), QStringLiteral("Memo1"));
 
         MainForm->showNormal();
-        QTRY_COMPARE(MainForm->size(), MainForm->designedSize());
-        QCOMPARE(MainForm->maximumSize(), MainForm->designedSize());
+        QTRY_COMPARE(MainForm->size(), designed);
+        QVERIFY(!MainForm->Memo1->inView());
     }
 
     void aRunConvertsTheFileInPlace()
@@ -137,6 +142,8 @@ private slots:
         QCOMPARE(contentOf(path), kBrelloc);
         QCOMPARE(MainForm->Gauge1->PercentDone(), 100);
         QVERIFY(MainForm->Button1->isEnabled());
+        // Disabling the button must not leave the focus in the memo out of view.
+        QCOMPARE(MainForm->focusWidget(), MainForm->Button1);
         QVERIFY(!MainForm->Memo1->isReadOnly());
         QCOMPARE(textOf(MainForm->Memo1->lines()), QString::fromLatin1(kBrelloc));
         // Out of view, the memo keeps no document of the text.
