@@ -68,13 +68,23 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
 
     // The button face colour follows the style, which a palette in the form file could not.
     setBackgroundRole(QPalette::Button);
-    // A fixed frame that can still be maximised.
+    // The maximise button stays, although the frame keeps its size otherwise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    useWholePixelFont();
     scaleToFont();
     setMinimumSize(designedSize_);
 
     bindEvent(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+}
+
+// The form's font is given in points; like the screen it was designed on, take the nearest
+// whole pixel size for it (8 points are 11 pixels at 96 dots per inch).
+void TMainForm::useWholePixelFont()
+{
+    QFont pixels = font();
+    pixels.setPixelSize(scaled(pixels.pointSize(), logicalDpiY(), 72));
+    setFont(pixels);
 }
 
 // The layout was made for a text height of 13 pixels; on any other font and screen the

@@ -36,6 +36,7 @@ protected:
 private:
     class RunState;
 
+    void useWholePixelFont();
     void scaleToFont();
 
     Ui::TMainForm ui;
