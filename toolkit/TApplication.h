@@ -46,7 +46,6 @@ public:
     // Ends the event loop once the event handler now running has returned; the program
     // ends with its windows as they are.
     void terminate() { terminating_ = true; }
-    bool terminating() const { return terminating_; }
 
     // Runs an event handler of ours. What it throws is shown here, before it could unwind
     // through Qt's own code.
@@ -91,6 +90,9 @@ QMetaObject::Connection bindEvent(Sender *sender, Signal signal, Form *form,
                                   void (Form::*handler)(QObject *))
 {
     return QObject::connect(sender, signal, form, [sender, form, handler] {
-        TApplication::instance()->dispatch([&] { (form->*handler)(sender); });
+        if (TApplication *application = TApplication::instance())
+            application->dispatch([&] { (form->*handler)(sender); });
+        else
+            (form->*handler)(sender);
     });
 }

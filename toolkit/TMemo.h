@@ -24,7 +24,8 @@ public:
     void setLinesText(const QString &text);
 
     // A run changes the lines behind the control's back; meanwhile the control is
-    // read-only, and afterwards it shows the lines again if it is in view.
+    // read-only and shows what it showed before. Afterwards it shows the new lines, from
+    // the event loop, if it is in view; otherwise it drops its document.
     void beginRun();
     void endRun();
 
