@@ -8,7 +8,7 @@ program=$1
 output=$2
 title="varnu to brelloc csv"
 
-for tool in xvfb-run xwd xwininfo convert; do
+for tool in xvfb-run xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
 done
 
@@ -28,8 +28,9 @@ exec xvfb-run -a -s "-screen 0 640x480x24" sh -eu -c '
     tries=$((tries + 1))
     [ "$tries" -le 300 ] || { echo "no painted window named \"$title\""; exit 1; }
     sleep 0.1
-    xwininfo -name "$title" >/dev/null 2>&1 || continue
-    xwd -silent -name "$title" | convert xwd:- "$output" || continue
+    xwd -silent -name "$title" >"$output.xwd" 2>/dev/null || continue
+    convert "xwd:$output.xwd" "$output"
+    rm -f "$output.xwd"
     colours=$(convert "$output" -format %k info:)
   done
   echo "$output: $(convert "$output" -format %wx%h info:), $colours colours"
