@@ -43,6 +43,7 @@ void PrintFigures(const char *mode, const BenchFigures &figures)
     std::printf("gauge repaints  %ld\n", figures.repaints);
     if (figures.longestSilenceMs >= 0) {
         std::printf("longest silence %.1f ms\n", figures.longestSilenceMs);
+        std::printf("load and save   %.1f ms\n", figures.loadAndSaveMs);
         std::printf("memo document   %s\n", figures.documentBuilt ? "built" : "not built");
     }
 }

@@ -8,7 +8,8 @@ struct BenchFigures
     double megabytes = 0;
     long peakKilobytes = 0;
     long repaints = 0;
-    double longestSilenceMs = -1;  // -1: no event processing in this mode
+    double longestSilenceMs = -1;  // while the lines are rewritten; -1: no events in this mode
+    double loadAndSaveMs = 0;      // reading and writing the file, before and after the pump's part
     bool documentBuilt = false;
 };
 

@@ -68,6 +68,7 @@ window_rss=$(awk '/^peak resident/{print $3}' "$work/window.figures")
 repaints=$(awk '/^gauge repaints/{print $3}' "$work/window.figures")
 silence=$(awk '/^longest silence/{print $3}' "$work/window.figures")
 document=$(awk '/^memo document/{print $3, $4}' "$work/window.figures")
+load_save=$(awk '/^load and save/{print $4}' "$work/window.figures")
 
 printf '\n%-48s %12s %10s %8s\n' "target" "measured" "limit" "verdict"
 check() { printf '%-48s %12s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
@@ -81,5 +82,6 @@ check "peak memory / file size (window)" "$(ratio "$window_rss" "$size_mb")" "<=
 check "UTF-8 with mark / cp" "$(ratio "$t_utf8" "$t_cp")" "<=" 3
 check "UTF-16 LE with mark / cp" "$(ratio "$t_utf16" "$t_cp")" "<=" 3
 check "$records records / $small records" "$(ratio "$t_core" "$t_small")" "<=" 5.5
+printf '%-48s %12s\n' "loading and saving, before and after the pump, ms" "$load_save"
 printf '%-48s %12s\n' "memo document during the window run" "$document"
 printf '%-48s %12s\n' "output equals mawk's (core / window)" "$same / $same_window"
