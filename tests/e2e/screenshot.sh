@@ -12,6 +12,13 @@ for tool in xvfb-run xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
 done
 
+# In a sanitized build: libxkbcommon-x11 hands strndup a length beyond its string, which
+# strict string checks report although strndup stops at the terminator.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+  export ASAN_OPTIONS
+fi
+
 # The rest runs inside xvfb-run, which provides DISPLAY and a server that ends with it.
 export program output title
 exec xvfb-run -a -s "-screen 0 640x480x24" sh -eu -c '
