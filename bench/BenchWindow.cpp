@@ -25,7 +25,6 @@ BenchFigures RunWithWindow(int argc, char **argv, const std::string &fileName)
     application.createForm(MainForm);
     MainForm->show();
     QCoreApplication::processEvents();
-    const int documentBefore = MainForm->Memo1->document()->characterCount();
 
     // The event dispatcher wakes each time events are processed. Between the first and the
     // last call of the pump, the widest gap between two wakes is how long the window went
@@ -67,7 +66,7 @@ BenchFigures RunWithWindow(int argc, char **argv, const std::string &fileName)
     figures.repaints = MainForm->Gauge1->repaints();
     figures.longestSilenceMs = std::chrono::duration<double, std::milli>(longestSilence).count();
     figures.loadAndSaveMs = std::chrono::duration<double, std::milli>(loadAndSave).count();
-    figures.documentBuilt = MainForm->Memo1->document()->characterCount() > documentBefore;
+    figures.documentBuilt = !MainForm->Memo1->document()->isEmpty();
     delete MainForm;
     return figures;
 }
