@@ -39,6 +39,20 @@ private:
     LineList &list_;
 };
 
+// A list that holds the loaded text without free room around it, so that every line that
+// grows makes the store grow: small inputs reach what otherwise only big files do.
+class Packed : public LineList
+{
+public:
+    void LoadFromFile(const std::string &name) override
+    {
+        LineList::LoadFromFile(name);
+        SetText(Text());
+    }
+};
+
+enum class Path { Fast, General, Packed };
+
 // One folder for the whole fuzzing process. Shared memory where there is some: every save
 // syncs to disk, which costs nothing there.
 class Folder
@@ -109,22 +123,25 @@ struct Run
     std::u16string text;
 };
 
-Run Convert(std::string_view input, bool general, std::size_t capacity)
+Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::kDefaultCapacity)
 {
     const std::string name = TheFolder().path() + "/records.csv";
     WriteFile(name, input);
     LineList list(capacity);
     Forwarding forwarding(list);
+    Packed packed;
+    LineList &held = path == Path::Packed ? packed : list;
+    LineBuffer &lines = path == Path::General ? static_cast<LineBuffer &>(forwarding) : held;
     HeadlessGauge gauge;
     Run run;
     // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
     try {
-        ConvertFile(name, general ? static_cast<LineBuffer &>(forwarding) : list, gauge, [] {});
+        ConvertFile(name, lines, gauge, [] {});
     } catch (const Exception &error) {
         run.error = error.what();
     }
     run.bytes = ReadFile(name);
-    run.text = list.Text();
+    run.text = held.Text();
     Require(EntriesIn(TheFolder().path()) == 1, "the run left a file beside the one it converted");
     ::unlink(name.c_str());
     return run;
@@ -259,11 +276,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const Shape shape = ShapeOf(input);
 
-    const Run fast = Convert(input, false, LineList::kDefaultCapacity);
-    const Run general = Convert(input, true, LineList::kDefaultCapacity);
-    Require(fast.error == general.error, "the two paths fail differently: \"" + fast.error + "\" and \"" + general.error + "\"");
-    Require(fast.bytes == general.bytes, "the two paths save different bytes");
-    Require(fast.text == general.text, "the two paths leave different texts in the buffer");
+    const Run fast = Convert(input, Path::Fast);
+    for (const Path path : {Path::General, Path::Packed}) {
+        const Run other = Convert(input, path);
+        const std::string which = path == Path::General ? "the general path" : "a list without free room";
+        Require(fast.error == other.error, which + " fails otherwise: \"" + fast.error + "\" and \"" + other.error + "\"");
+        Require(fast.bytes == other.bytes, which + " saves other bytes");
+        Require(fast.text == other.text, which + " leaves another text in the buffer");
+    }
 
     if (fast.error.empty())
         CheckSavedFile(shape, fast);
@@ -273,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A capacity below the text refuses it whole and leaves the file alone; one at or above
     // it changes nothing.
     const std::size_t capacity = size / 2;
-    const Run small = Convert(input, false, capacity);
+    const Run small = Convert(input, Path::Fast, capacity);
     if (small.error == kCapacityError) {
         Require(small.bytes == input, "a refusal for capacity changed the file");
         if (shape.encoding == Shape::Ansi)
