@@ -1,0 +1,81 @@
+#!/bin/sh
+# Builds the Debian package from the build folder, installs it on this machine, checks the
+# installed desktop entry and icon, starts the installed program on a virtual X display
+# until its window appears, and removes the package again.
+# Usage: install-test.sh CPACK BUILD_DIR WORK_DIR
+# Exits 77 (skipped) when not root, when a tool is missing, or when the program is already
+# installed here (the test would otherwise remove it).
+set -eu
+
+cpack=$1
+build=$2
+work=$3
+name=varnu2brelloc
+title="varnu to brelloc csv"
+entry=/usr/share/applications/$name.desktop
+icon=/usr/share/icons/hicolor/scalable/apps/$name.svg
+
+skip() { echo "$1: skipped"; exit 77; }
+fail() { echo "FAIL: $1"; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+for tool in apt-get dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run xwininfo; do
+  command -v "$tool" >/dev/null 2>&1 || skip "missing $tool"
+done
+if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed' || [ -e "/usr/bin/$name" ]; then
+  skip "$name is installed on this machine already"
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; fail "cpack could not build the package"; }
+set -- "$work"/"$name"_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one package in $work, found: $*"
+deb=$1
+echo "package: $deb"
+
+# Only the program, its entry and its icon: a test or benchmark install rule would show here.
+dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sort >"$work/files"
+printf '%s\n' "./usr/bin/$name" ".$entry" ".$icon" | sort >"$work/expected"
+diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case "$depends" in
+  *libqt6widgets6*libc6*|*libc6*libqt6widgets6*) ;;
+  *) fail "the Depends line lacks the computed library dependencies" ;;
+esac
+
+remove() {
+  dpkg --purge "$name" >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "could not remove $name"; }
+  [ ! -e "/usr/bin/$name" ] || fail "/usr/bin/$name is left after the package was removed"
+}
+trap remove EXIT
+trap 'exit 1' INT TERM HUP
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" \
+  >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get could not install the package"; }
+dpkg-query -W -f='${Status}' "$name" | grep -q 'ok installed' || fail "$name is not installed"
+
+desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
+[ -s "$icon" ] || fail "the icon $icon is not installed"
+[ "$(sed -n 's/^Icon=//p' "$entry")" = "$name" ] || fail "the desktop entry names another icon"
+command=$(sed -n 's/^Exec=//p' "$entry")
+[ "$(command -v "$command")" = "/usr/bin/$name" ] || fail "Exec=$command is not the installed program"
+
+# Start it as the desktop entry does, with nothing from the build or test environment.
+env -i PATH=/usr/bin:/bin HOME="$work" command="$command" title="$title" log="$work/program.log" \
+  xvfb-run -a -s "-screen 0 640x480x24" sh -eu -c '
+  "$command" >"$log" 2>&1 &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
+  tries=0
+  until xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\":"; do
+    kill -0 "$pid" 2>/dev/null || { cat "$log"; echo "FAIL: the program ended before its window appeared"; exit 1; }
+    tries=$((tries + 1))
+    [ "$tries" -le 600 ] || { cat "$log"; echo "FAIL: no window named \"$title\""; exit 1; }
+    sleep 0.1
+  done
+  echo "window \"$title\" is shown"
+' || fail "the installed program did not show its window"
