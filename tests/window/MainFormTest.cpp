@@ -4,7 +4,9 @@
 #include "TGauge.h"
 #include "TMemo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
@@ -252,6 +254,64 @@ private slots:
         MainForm->showMaximized();
         QTRY_COMPARE(MainForm->Memo1->toPlainText(), QStringLiteral("2020.01.10,00:00,10.5,11,10.1,10.9\n"));
         QVERIFY(MainForm->Memo1->inView());
+    }
+
+    // A run that fails, in the load or in the save, leaves the form as the error found it,
+    // shows the error once, and the next run works.
+    void aFailedRunLeavesTheFormReadyForTheNext()
+    {
+        const QByteArray threeRecords = kVarnu + "2020-01-13,1,2,3,4,5\r\n2020-01-14,1,2,3,4,5\r\n";
+        const QByteArray converted = kBrelloc + "2020.01.13,00:00,1,2,3,4\r\n2020.01.14,00:00,1,2,3,4\r\n";
+        const QString path = fixture(threeRecords);
+        {
+            // The file turns into a folder while the lines are rewritten: the save fails.
+            BoxSeen seen;
+            ModalAnswerer answerer{typeFileName(path), pressOk(seen)};
+            RunProbe probe([&] {
+                if (QFile::exists(path) && !QFileInfo(path).isDir()) {
+                    QFile::remove(path);
+                    QDir().mkdir(path);
+                }
+            });
+            QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+            QCOMPARE(seen.text, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(path));
+            QVERIFY(answerer.allAnswered());
+            QVERIFY(answerer.unexpected().isEmpty());
+            QVERIFY(MainForm->Button1->isEnabled());
+            QCOMPARE(MainForm->Gauge1->PercentDone(), 100);
+            QCOMPARE(textOf(MainForm->Memo1->lines()), QString::fromLatin1(converted));
+            QVERIFY(QDir().rmdir(path));
+        }
+        {
+            // A text the buffer refuses: the load fails and the gauge stays where it was.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("h\0\r\0\n\0", 6));
+            file.close();
+            BoxSeen seen;
+            ModalAnswerer answerer{typeFileName(path), pressOk(seen)};
+            QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+            QVERIFY(seen.text.startsWith(QStringLiteral("Cannot convert file \"%1\".").arg(path)));
+            QVERIFY(answerer.unexpected().isEmpty());
+            QVERIFY(MainForm->Button1->isEnabled());
+            QCOMPARE(MainForm->Gauge1->PercentDone(), 100);
+            QCOMPARE(contentOf(path), QByteArray("h\0\r\0\n\0", 6));
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(threeRecords);
+            file.close();
+            ModalAnswerer answerer{typeFileName(path)};
+            QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+            QCOMPARE(contentOf(path), converted);
+            QVERIFY(answerer.allAnswered());
+            QVERIFY(answerer.unexpected().isEmpty());
+            QVERIFY(MainForm->Button1->isEnabled());
+        }
     }
 
 private:
