@@ -35,7 +35,7 @@ median() {
   local name=$1 input=$2; shift 2
   hyperfine --style none --runs "$runs" --warmup 1 \
     --prepare "cp $work/$input $work/run.csv && sync" \
-    --export-csv "$work/$name.timing" "$@" >/dev/null 2>&1
+    --export-csv "$work/$name.timing" --command-name "$name" "$@" >/dev/null 2>&1
   awk -F, 'NR==2{print $4}' "$work/$name.timing"
 }
 
