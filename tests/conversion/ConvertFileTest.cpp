@@ -100,6 +100,8 @@ const FileCase kFileCases[] = {
     {"the first line goes whatever it holds", kRow1 + "\r\n" + kRow2 + "\r\n", kOut2 + "\r\n"},
     {"UTF-8 with a mark", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n"},
     {"UTF-8 with a mark, best fit", "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,\xE4\xB8\xAD\r\n", "2020.01.10,00:00,A,?\r\n"},
+    {"UTF-16 LE within Windows-1252", Utf16(u"h\r\n2020-01-10,caf\u00e9,\u20ac\u0081\r\n", false), "2020.01.10,00:00,caf\xE9,\x80\x81\r\n"},
+    {"UTF-16 BE within Windows-1252, final odd byte", Utf16(u"h\n2020-01-10,\u00ff\n", true) + "\x41", "2020.01.10,00:00,\xFF\r\n"},
     {"UTF-16 LE, final odd byte", Utf16(u"h\r\n2020-01-10,\u0100,\u20ac\r\n", false) + "\x41", "2020.01.10,00:00,A,\x80\r\n"},
     {"UTF-16 BE, final odd byte", Utf16(u"h\r\n2020-01-10,\U0001F600,x\r\n", true) + "\x41", "2020.01.10,00:00,?,x\r\n"},
     {"Windows-1252 high bytes stay", "h\r\n2020-01-10,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", "2020.01.10,00:00,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n"},
