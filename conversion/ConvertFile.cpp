@@ -5,36 +5,20 @@
 #include "LineList.h"
 
 #include <new>
-#include <vector>
+#include <string>
 
 namespace {
 
-// Line access through the buffer's own interface, for buffers other than LineList.
-class BufferLines
-{
-public:
-    using View = std::u16string_view;
-    explicit BufferLines(LineBuffer &lines) : lines_(lines) {}
-    View Line(std::size_t index) { return lines_.Get(index); }
-    void Put(std::size_t index, View text) { lines_.Put(index, text); }
-
-private:
-    LineBuffer &lines_;
-};
-
-template <class Lines>
-void RewriteLines(Lines &lines, std::size_t count, ProgressGauge &gauge,
+// The rewrite through the buffer's own interface, for buffers other than LineList.
+void RewriteLines(LineBuffer &lines, std::size_t count, ProgressGauge &gauge,
                   const std::function<void()> &processMessages)
 {
-    using View = typename Lines::View;
-    using Unit = typename View::value_type;
-    std::vector<Unit> rewritten;
+    std::u16string rewritten;
     for (std::size_t a = 1; a < count; ++a) {
-        const View line = lines.Line(a);
-        if (rewritten.size() < line.size() + kConvertLineGrowth)
-            rewritten.resize(2 * line.size() + kConvertLineGrowth);
-        const std::size_t length = ConvertLineInto(line.data(), line.size(), rewritten.data());
-        lines.Put(a - 1, View(rewritten.data(), length));
+        const std::u16string_view line = lines.Get(a);
+        rewritten.resize(line.size() + kConvertLineGrowth);
+        rewritten.resize(ConvertLineInto(line.data(), line.size(), rewritten.data()));
+        lines.Put(a - 1, rewritten);
         gauge.SetProgress(gauge.Progress() + 1);
         processMessages();
     }
@@ -53,13 +37,16 @@ void ConvertFile(const std::string &fileName, LineBuffer &lines, ProgressGauge &
     try {
         if (auto *list = dynamic_cast<LineList *>(&lines)) {
             // The same rewrite straight on the list's own units, without a copy per line.
+            const auto step = [&] {
+                gauge.SetProgress(gauge.Progress() + 1);
+                processMessages();
+            };
             if (list->IsWide())
-                RewriteLines(list->WideStore(), count, gauge, processMessages);
+                list->WideStore().ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char16_t>, step);
             else
-                RewriteLines(list->NarrowStore(), count, gauge, processMessages);
+                list->NarrowStore().ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char>, step);
         } else {
-            BufferLines buffer(lines);
-            RewriteLines(buffer, count, gauge, processMessages);
+            RewriteLines(lines, count, gauge, processMessages);
         }
     } catch (const std::bad_alloc &) {
         // Rewritten lines can be longer than the originals; the buffer could not grow.

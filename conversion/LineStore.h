@@ -31,6 +31,13 @@ public:
     void Put(std::size_t index, View text);
     void Delete(std::size_t index);
 
+    // For each line a from 1 to Count() - 1, in order: puts rewrite(line a) into line a - 1,
+    // then calls step(). rewrite(units, length, out) writes at most length + growth units to
+    // out and returns how many; step() finds the store consistent. This is the same as a
+    // Line and a Put per line, done as one walk of the gap down the text.
+    template <class Rewrite, class Step>
+    void ShiftRewrite(std::size_t growth, Rewrite rewrite, Step step);
+
     // The text as the two runs of units around the gap.
     View Front() const { return View(units_.data(), gapStart_); }
     View Back() const { return View(units_.data() + gapEnd_, end() - gapEnd_); }
@@ -54,6 +61,39 @@ private:
     std::vector<std::size_t> starts_;
     std::size_t split_ = 0;
 };
+
+template <class Unit>
+template <class Rewrite, class Step>
+void LineStore<Unit>::ShiftRewrite(std::size_t growth, Rewrite rewrite, Step step)
+{
+    const std::size_t count = starts_.size();
+    if (count < 2)
+        return;
+    moveGapToLine(0, 0);
+    const bool lastHasBreak = endsWithBreak();
+    for (std::size_t a = 1; a < count; ++a) {
+        // Line a and the lines after it keep their distances from the end while the gap
+        // grows, so their places are read again after any growth.
+        const auto sourceLength = [&] {
+            const std::size_t begin = end() - starts_[a];
+            const std::size_t stop = a + 1 < count ? end() - starts_[a + 1] - 2 : end() - (lastHasBreak ? 2 : 0);
+            return stop - begin;
+        };
+        // Line a - 1 held line a - 1 of the text, which the step before has read: drop it,
+        // keeping the break that follows it.
+        gapEnd_ = end() - starts_[a] - 2;
+        reserveGap(sourceLength() + growth + 2);
+        const std::size_t begin = end() - starts_[a];
+        starts_[a - 1] = gapStart_;
+        split_ = a;
+        gapStart_ += rewrite(units_.data() + begin, sourceLength(), units_.data() + gapStart_);
+        // Step over the break, so that the gap stands at the start of line a.
+        units_[gapStart_++] = Unit('\r');
+        units_[gapStart_++] = Unit('\n');
+        gapEnd_ += 2;
+        step();
+    }
+}
 
 extern template class LineStore<char>;
 extern template class LineStore<char16_t>;

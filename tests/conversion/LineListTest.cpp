@@ -1,8 +1,11 @@
 #include "Exception.h"
+#include "ConvertLine.h"
+#include "Cp1252.h"
 #include "LineList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,6 +190,42 @@ TEST(LineList, AgreesWithThePlainModelUnderRandomOperations)
         }
         for (std::size_t i = 0; i < model.Count(); ++i)
             ASSERT_EQ(lines.Get(i), model.Get(i));
+    }
+}
+
+// The run's one walk of the gap must leave the same lines as a Get and a Put per line, also
+// when lines grow and the list starts without free room.
+TEST(LineList, ShiftRewriteEqualsAPutPerLine)
+{
+    std::mt19937 random(7);
+    const std::string pieces[] = {"", "h", "2020-01-10", "2020-01-10,1,2,3,4,5,6", "\xe9\x80,,,,,,", "x\xff"};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int lineCount = static_cast<int>(random() % 12);
+        for (int i = 0; i < lineCount; ++i)
+            text += pieces[random() % 6] + "\r\n";
+        if (random() % 2)
+            text += pieces[random() % 6];
+        std::u16string wide;
+        Cp1252::DecodeAppend(text, wide);
+
+        LineList walked, stepped;
+        walked.SetText(wide);
+        stepped.SetText(wide);
+        ASSERT_FALSE(walked.IsWide());
+        int steps = 0;
+        walked.NarrowStore().ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char>, [&] {
+            ++steps;
+            // The list is whole at every step: the line just put reads back.
+            ASSERT_EQ(walked.Get(static_cast<std::size_t>(steps - 1)), ConvertLine(stepped.Get(static_cast<std::size_t>(steps))));
+        });
+        for (std::size_t a = 1; a < stepped.Count(); ++a)
+            stepped.Put(a - 1, ConvertLine(stepped.Get(a)));
+        ASSERT_EQ(walked.Text(), stepped.Text()) << "round " << round;
+        ASSERT_EQ(walked.Count(), stepped.Count());
+        ASSERT_EQ(steps, static_cast<int>(std::max<std::size_t>(stepped.Count(), 1) - 1));
+        for (std::size_t i = 0; i < stepped.Count(); ++i)
+            ASSERT_EQ(walked.Get(i), stepped.Get(i));
     }
 }
 
