@@ -18,40 +18,39 @@ std::u16string ConvertLine(std::u16string_view line);
 // alike, since the rewrite only looks for ','.
 inline constexpr std::size_t kConvertLineGrowth = 6;
 
-// The fifth ',' in [from, end), or end when there are fewer.
+// Copies from[0, length) to out up to, not including, the fifth ','; returns how many units
+// that is. out has room for length units; what lies beyond the returned count is undefined.
 template <class Unit>
-const Unit *FifthComma(const Unit *from, const Unit *end)
+std::size_t CopyToFifthComma(const Unit *from, std::size_t length, Unit *out)
 {
     int commas = 0;
+    std::size_t offset = 0;
 #ifdef __SSE2__
     if constexpr (sizeof(Unit) == 1) {
-        // Every byte of a big file passes here: look at sixteen at a time. The last, short
-        // block is copied out first so that nothing past the line is read.
+        // Every byte of a big file passes here: copy and search sixteen at a time. The last
+        // block ends with the line, overlapping the one before, so nothing past it is read.
         const __m128i comma = _mm_set1_epi8(',');
-        const auto length = static_cast<std::size_t>(end - from);
-        for (std::size_t offset = 0; offset < length; offset += 16) {
-            __m128i units;
-            if (length - offset >= 16) {
-                units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + offset));
-            } else {
-                alignas(16) Unit tail[16] = {};
-                std::copy(from + offset, end, tail);
-                units = _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
-            }
-            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, comma))); mask;
-                 mask &= mask - 1) {
+        while (length >= 16 && offset < length) {
+            const std::size_t at = std::min(offset, length - 16);
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), units);
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, comma)));
+            // Units of the overlap were counted with the block before.
+            mask &= ~0u << (offset - at);
+            for (; mask; mask &= mask - 1) {
                 if (++commas == 5)
-                    return from + offset + static_cast<std::size_t>(__builtin_ctz(mask));
+                    return at + static_cast<std::size_t>(__builtin_ctz(mask));
             }
+            offset = at + 16;
         }
-        return end;
     }
 #endif
-    for (const Unit *p = from; p != end; ++p) {
-        if (*p == Unit(',') && ++commas == 5)
-            return p;
+    for (; offset < length; ++offset) {
+        if (from[offset] == Unit(',') && ++commas == 5)
+            return offset;
+        out[offset] = from[offset];
     }
-    return end;
+    return length;
 }
 
 template <class Unit>
@@ -63,28 +62,13 @@ std::size_t ConvertLineInto(const Unit *line, std::size_t length, Unit *out)
             out[j] = (j == 4 || j == 7) ? Unit('.') : line[j];
         return length;
     }
-    out[0] = line[0];
-    out[1] = line[1];
-    out[2] = line[2];
-    out[3] = line[3];
+    constexpr Unit kTime[kConvertLineGrowth] = {Unit(','), Unit('0'), Unit('0'), Unit(':'), Unit('0'), Unit('0')};
+    std::copy_n(line, kDateLength, out);
     out[4] = Unit('.');
-    out[5] = line[5];
-    out[6] = line[6];
     out[7] = Unit('.');
-    out[8] = line[8];
-    out[9] = line[9];
-    out[10] = Unit(',');
-    out[11] = Unit('0');
-    out[12] = Unit('0');
-    out[13] = Unit(':');
-    out[14] = Unit('0');
-    out[15] = Unit('0');
+    std::copy_n(kTime, kConvertLineGrowth, out + kDateLength);
     constexpr std::size_t kHead = kDateLength + kConvertLineGrowth;
 
     // The rest is kept up to the fifth comma counted from position 11.
-    const Unit *const rest = line + kDateLength;
-    const Unit *const cut = FifthComma(rest, line + length);
-    const auto kept = static_cast<std::size_t>(cut - rest);
-    std::copy_n(rest, kept, out + kHead);
-    return kHead + kept;
+    return kHead + CopyToFifthComma(line + kDateLength, length - kDateLength, out + kHead);
 }
