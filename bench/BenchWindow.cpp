@@ -34,10 +34,15 @@ BenchFigures RunWithWindow(int argc, char **argv, const std::string &fileName)
                      [&] { wakes.push_back(Clock::now()); });
     Clock::time_point firstPump, lastPump;
     MessagePump pump;
+    long pumpCalls = 0;
+    // Reading the clock on every call would cost the run more than the pump itself: only the
+    // first and the last call, one per line after the first, are timed.
     const std::function<void()> countedPump = [&] {
-        lastPump = Clock::now();
-        if (firstPump == Clock::time_point())
-            firstPump = lastPump;
+        ++pumpCalls;
+        if (pumpCalls == 1)
+            firstPump = Clock::now();
+        if (pumpCalls == MainForm->Gauge1->MaxValue())
+            lastPump = Clock::now();
         pump();
     };
 
