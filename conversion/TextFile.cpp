@@ -192,11 +192,29 @@ Narrowing Utf16ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to,
     const auto *const source = reinterpret_cast<const unsigned char *>(text.data() + from);
     char *const target = text.data() + to;
     const std::size_t high = bigEndian ? 0 : 1;
-    for (std::size_t i = 0; i < units; ++i) {
+#ifdef __SSE2__
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+#endif
+    for (std::size_t i = 0; i < units;) {
+#ifdef __SSE2__
+        // ASCII, the bulk of a record file, goes eight units at a time. The bytes written
+        // never reach the units not yet read.
+        if (i + 8 <= units) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * i));
+            if (bigEndian)
+                block = _mm_or_si128(_mm_slli_epi16(block, 8), _mm_srli_epi16(block, 8));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, nonAscii), _mm_setzero_si128());
+            if (_mm_movemask_epi8(ascii) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(target + i), _mm_packus_epi16(block, block));
+                i += 8;
+                continue;
+            }
+        }
+#endif
         const auto unit = static_cast<char16_t>((source[2 * i + high] << 8) | source[2 * i + 1 - high]);
         if (unit >= 0x80 && !Cp1252::IsExact(unit))
             return Narrowing::NeedsUtf16;
-        target[i] = static_cast<char>(Cp1252::Encode(unit));
+        target[i++] = static_cast<char>(Cp1252::Encode(unit));
     }
     text.resize(to + units);
     return Narrowing::Done;
@@ -231,8 +249,11 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     const Narrowing narrowing = encoding == Encoding::Utf8
         ? Utf8ToNarrow(text.narrow, body, text.textStart)
         : Utf16ToNarrow(text.narrow, body, text.textStart, encoding == Encoding::Utf16Be);
-    if (narrowing == Narrowing::Done)
+    if (narrowing == Narrowing::Done) {
+        // A UTF-16 file narrows to half its size: the rest is not kept for the buffer's life.
+        text.narrow.shrink_to_fit();
         return text;
+    }
     if (narrowing == Narrowing::Invalid)
         return LoadedText();
 

@@ -1,6 +1,7 @@
 #include "RawBuffer.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
@@ -28,11 +29,18 @@ void *ReallocateUnits(void *block, std::size_t oldBytes, std::size_t newBytes)
     if (!block)
         oldBytes = 0;
     if (!IsMapped(newBytes)) {
-        // Only growth reaches here, so the old block is on the heap too.
-        void *grown = std::realloc(block, newBytes);
-        if (!grown)
+        if (IsMapped(oldBytes)) {
+            void *small = std::malloc(newBytes);
+            if (!small)
+                throw std::bad_alloc();
+            std::memcpy(small, block, newBytes);
+            ::munmap(block, oldBytes);
+            return small;
+        }
+        void *moved = std::realloc(block, newBytes);
+        if (!moved)
             throw std::bad_alloc();
-        return grown;
+        return moved;
     }
     if (IsMapped(oldBytes)) {
         void *moved = ::mremap(block, oldBytes, newBytes, MREMAP_MAYMOVE);

@@ -51,6 +51,15 @@ public:
         capacity_ = count;
     }
 
+    // Gives back the memory beyond size().
+    void shrink_to_fit()
+    {
+        if (capacity_ == size_ || size_ == 0)
+            return;
+        data_ = static_cast<T *>(ReallocateUnits(data_, capacity_ * sizeof(T), size_ * sizeof(T)));
+        capacity_ = size_;
+    }
+
     // New units are left uninitialised.
     void resize(std::size_t count)
     {

@@ -1,0 +1,41 @@
+#include "RawBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace {
+
+// Growth and shrinking cross between heap blocks and mappings of their own; the units kept
+// must survive every move.
+TEST(RawBuffer, KeepsItsUnitsAcrossGrowthAndShrinking)
+{
+    const std::size_t sizes[] = {10, 100000, 8 << 20, 64 << 20, 3 << 20, 5 << 20, 1000, 12};
+    RawBuffer<char16_t> buffer;
+    std::size_t filled = 0;
+    for (const std::size_t size : sizes) {
+        buffer.resize(size);
+        for (std::size_t i = filled; i < size; ++i)
+            buffer[i] = static_cast<char16_t>(i * 7);
+        filled = size;
+        buffer.shrink_to_fit();
+        ASSERT_EQ(buffer.capacity(), size);
+        for (std::size_t i = 0; i < size; i += 997)
+            ASSERT_EQ(buffer[i], static_cast<char16_t>(i * 7)) << "size " << size << " unit " << i;
+    }
+}
+
+TEST(RawBuffer, AppendsAndMovesOwnership)
+{
+    RawBuffer<char> buffer;
+    for (int i = 0; i < 100000; ++i)
+        buffer.push_back(static_cast<char>('a' + i % 26));
+    buffer.append("xyz", 3);
+    RawBuffer<char> moved(std::move(buffer));
+    EXPECT_EQ(buffer.size(), 0u);
+    ASSERT_EQ(moved.size(), 100003u);
+    EXPECT_EQ(moved[26], 'a');
+    EXPECT_EQ(moved[100002], 'z');
+}
+
+} // namespace
