@@ -185,20 +185,17 @@ Narrowing Utf8ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to)
     return Narrowing::Done;
 }
 
-// UTF-16 to Windows-1252 bytes in place, like Utf8ToNarrow; a final odd byte is dropped.
-Narrowing Utf16ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to, bool bigEndian)
+// UTF-16 units of the given order to Windows-1252 bytes, one byte a unit.
+Narrowing Utf16ToNarrow(const char *bytes, std::size_t units, char *target, bool bigEndian)
 {
-    const std::size_t units = (text.size() - from) / 2;
-    const auto *const source = reinterpret_cast<const unsigned char *>(text.data() + from);
-    char *const target = text.data() + to;
+    const auto *const source = reinterpret_cast<const unsigned char *>(bytes);
     const std::size_t high = bigEndian ? 0 : 1;
 #ifdef __SSE2__
     const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
 #endif
     for (std::size_t i = 0; i < units;) {
 #ifdef __SSE2__
-        // ASCII, the bulk of a record file, goes eight units at a time. The bytes written
-        // never reach the units not yet read.
+        // ASCII, the bulk of a record file, goes eight units at a time.
         if (i + 8 <= units) {
             __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * i));
             if (bigEndian)
@@ -216,7 +213,30 @@ Narrowing Utf16ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to,
             return Narrowing::NeedsUtf16;
         target[i++] = static_cast<char>(Cp1252::Encode(unit));
     }
-    text.resize(to + units);
+    return Narrowing::Done;
+}
+
+// Reads a UTF-16 file a piece at a time straight into the narrowed text, so a file twice
+// the size of its text never sits in memory whole.
+Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool bigEndian, LoadedText &text)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    const std::size_t units = (reader.Size() - markLength) / 2;
+    text.textStart = GapFor(units);
+    text.narrow.resize(text.textStart + units);
+    RawBuffer<char> piece;
+    piece.resize(kPiece);
+    std::size_t done = 0;
+    while (done < units) {
+        const std::size_t wanted = std::min(kPiece, 2 * (units - done));
+        const std::size_t got = reader.ReadAt(markLength + 2 * done, piece.data(), wanted) / 2;
+        if (Utf16ToNarrow(piece.data(), got, text.narrow.data() + text.textStart + done, bigEndian) != Narrowing::Done)
+            return Narrowing::NeedsUtf16;
+        done += got;
+        if (2 * got < wanted)
+            break;
+    }
+    text.narrow.resize(text.textStart + done);
     return Narrowing::Done;
 }
 
@@ -238,22 +258,22 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     if ((encoding == Encoding::Ansi && size > capacity) || (utf16 && (size - markLength) / 2 > capacity))
         throw CapacityError();
 
-    // Every encoding is read into the room the text will have, and a text that fits in
-    // Windows-1252 is narrowed there in place: no second copy of a big file.
+    // A text that fits in Windows-1252 is read into the room it will have and, from UTF-8,
+    // narrowed there in place: no second copy of a big file.
     LoadedText text;
-    text.textStart = GapFor(size);
-    reader.ReadAll(text.narrow, text.textStart);
-    if (encoding == Encoding::Ansi)
-        return text;
-    const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
-    const Narrowing narrowing = encoding == Encoding::Utf8
-        ? Utf8ToNarrow(text.narrow, body, text.textStart)
-        : Utf16ToNarrow(text.narrow, body, text.textStart, encoding == Encoding::Utf16Be);
-    if (narrowing == Narrowing::Done) {
-        // A UTF-16 file narrows to half its size: the rest is not kept for the buffer's life.
-        text.narrow.shrink_to_fit();
-        return text;
+    Narrowing narrowing;
+    if (utf16) {
+        narrowing = ReadUtf16Narrow(reader, markLength, encoding == Encoding::Utf16Be, text);
+    } else {
+        text.textStart = GapFor(size);
+        reader.ReadAll(text.narrow, text.textStart);
+        if (encoding == Encoding::Ansi)
+            return text;
+        const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
+        narrowing = Utf8ToNarrow(text.narrow, body, text.textStart);
     }
+    if (narrowing == Narrowing::Done)
+        return text;
     if (narrowing == Narrowing::Invalid)
         return LoadedText();
 

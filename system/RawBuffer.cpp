@@ -29,14 +29,7 @@ void *ReallocateUnits(void *block, std::size_t oldBytes, std::size_t newBytes)
     if (!block)
         oldBytes = 0;
     if (!IsMapped(newBytes)) {
-        if (IsMapped(oldBytes)) {
-            void *small = std::malloc(newBytes);
-            if (!small)
-                throw std::bad_alloc();
-            std::memcpy(small, block, newBytes);
-            ::munmap(block, oldBytes);
-            return small;
-        }
+        // Blocks only grow, so the old block is on the heap too.
         void *moved = std::realloc(block, newBytes);
         if (!moved)
             throw std::bad_alloc();

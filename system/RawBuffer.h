@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-// Moves a block to a new size, keeping its first bytes; big blocks live in their own
+// Moves a block to a larger size, keeping its bytes; big blocks live in their own
 // mappings backed by huge pages where the system offers them. Throws std::bad_alloc.
 void *ReallocateUnits(void *block, std::size_t oldBytes, std::size_t newBytes);
 void ReleaseUnits(void *block, std::size_t bytes);
@@ -49,15 +49,6 @@ public:
             throw std::bad_alloc();
         data_ = static_cast<T *>(ReallocateUnits(data_, capacity_ * sizeof(T), count * sizeof(T)));
         capacity_ = count;
-    }
-
-    // Gives back the memory beyond size().
-    void shrink_to_fit()
-    {
-        if (capacity_ == size_ || size_ == 0)
-            return;
-        data_ = static_cast<T *>(ReallocateUnits(data_, capacity_ * sizeof(T), size_ * sizeof(T)));
-        capacity_ = size_;
     }
 
     // New units are left uninitialised.

@@ -1,4 +1,5 @@
 #include "ConvertFile.h"
+#include "Cp1252.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
@@ -117,6 +118,30 @@ TEST(ConvertFile, RewritesFilesInPlace)
             EXPECT_EQ(run.bytes, c.output) << c.what << (general ? " (general path)" : "");
         }
     }
+}
+
+// A UTF-16 file is read a piece at a time: characters on both sides of the piece
+// boundaries, and one that needs UTF-16 far into the file, give the same bytes as the
+// Windows-1252 file with the same text.
+TEST(ConvertFile, ReadsBigUtf16FilesLikeTheirWindows1252Text)
+{
+    std::u16string text = u"Date,Value\r\n";
+    for (std::size_t i = 0; i < 60000; ++i)
+        text += u"2020-01-10,caf\u00e9,\u20ac" + std::u16string(i % 7, u'9') + u",3,4,5,6\r\n";
+    std::string ansi;
+    Cp1252::EncodeAppend(text, ansi);
+    const std::string expected = ConvertBytes(ansi).bytes;
+    ASSERT_GT(expected.size(), 1000000u);
+    for (const bool bigEndian : {false, true}) {
+        const Outcome outcome = ConvertBytes(Utf16(text, bigEndian));
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_TRUE(outcome.bytes == expected) << (bigEndian ? "big-endian" : "little-endian");
+    }
+    std::u16string late = text;
+    late.insert(late.size() - 4, u"\u0100");
+    std::string lateAnsi;
+    Cp1252::EncodeAppend(late, lateAnsi);
+    EXPECT_TRUE(ConvertBytes(Utf16(late, false)).bytes == ConvertBytes(lateAnsi).bytes);
 }
 
 TEST(ConvertFile, StopsOnATextWithoutLinesAndLeavesTheFileAlone)
