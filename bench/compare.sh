@@ -47,6 +47,8 @@ t_window=$(median window ansi.csv "$bench --window $work/run.csv")
 t_utf8=$(median utf8 utf8.csv "$bench $work/run.csv")
 t_utf16=$(median utf16 utf16.csv "$bench $work/run.csv")
 t_small=$(median small small.csv "$bench $work/run.csv")
+t_cp_utf8=$(median cp-utf8 utf8.csv "cp $work/run.csv $work/copy.csv")
+t_cp_utf16=$(median cp-utf16 utf16.csv "cp $work/run.csv $work/copy.csv")
 
 # Same output as mawk, and the figures each mode reports of itself.
 cp "$work/ansi.csv" "$work/run.csv"; "$bench" "$work/run.csv" > "$work/core.figures"
@@ -57,10 +59,10 @@ cmp -s "$work/run.csv" "$work/awk.csv" && same_window=yes || same_window=NO
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
 verdict() { awk -v v="$1" -v op="$2" -v limit="$3" 'BEGIN{ok = (op == "<=") ? v <= limit : v >= limit; print ok ? "met" : "MISSED"}'; }
 
-printf '\n%-34s %10s %10s\n' "command" "median s" "x cp"
-for row in "cp:$t_cp" "mawk one-liner:$t_awk" "core mode:$t_core" "window mode:$t_window" \
+printf '\n%-40s %10s %10s\n' "command" "median s" "x cp"
+for row in "cp:$t_cp" "cp, UTF-8 file:$t_cp_utf8" "cp, UTF-16 LE file (twice the size):$t_cp_utf16" "mawk one-liner:$t_awk" "core mode:$t_core" "window mode:$t_window" \
            "core, UTF-8 with mark:$t_utf8" "core, UTF-16 LE with mark:$t_utf16" "core, $small records:$t_small"; do
-  printf '%-34s %10.3f %10s\n' "${row%%:*}" "${row##*:}" "$(ratio "${row##*:}" "$t_cp")"
+  printf '%-40s %10.3f %10s\n' "${row%%:*}" "${row##*:}" "$(ratio "${row##*:}" "$t_cp")"
 done
 
 core_rss=$(awk '/^peak resident/{print $3}' "$work/core.figures")
@@ -79,8 +81,8 @@ check "gauge repaints (window mode)" "$repaints" "<=" 101
 check "longest stretch without events, ms" "$silence" "<=" 50
 check "peak memory / file size (core)" "$(ratio "$core_rss" "$size_mb")" "<=" 2.5
 check "peak memory / file size (window)" "$(ratio "$window_rss" "$size_mb")" "<=" 2.5
-check "UTF-8 with mark / cp" "$(ratio "$t_utf8" "$t_cp")" "<=" 3
-check "UTF-16 LE with mark / cp" "$(ratio "$t_utf16" "$t_cp")" "<=" 3
+check "UTF-8 with mark / cp of that file" "$(ratio "$t_utf8" "$t_cp_utf8")" "<=" 3
+check "UTF-16 LE with mark / cp of that file" "$(ratio "$t_utf16" "$t_cp_utf16")" "<=" 3
 check "$records records / $small records" "$(ratio "$t_core" "$t_small")" "<=" 5.5
 printf '%-48s %12s\n' "loading and saving, before and after the pump, ms" "$load_save"
 printf '%-48s %12s\n' "memo document during the window run" "$document"
