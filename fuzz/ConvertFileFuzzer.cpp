@@ -1,6 +1,7 @@
 #include "ConvertFile.h"
 #include "Cp1252.h"
 #include "Exception.h"
+#include "ForwardingLines.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
 #include "Properties.h"
@@ -21,23 +22,6 @@ namespace {
 
 const std::string kGaugeError = "Value must be between 1 and 2147483647";
 const std::string kCapacityError = "Text exceeds memo capacity";
-
-// A buffer that only forwards to a LineList, so that a run takes the general path.
-class Forwarding : public LineBuffer
-{
-public:
-    explicit Forwarding(LineList &list) : list_(list) {}
-    std::size_t Count() const override { return list_.Count(); }
-    std::u16string_view Get(std::size_t index) override { return list_.Get(index); }
-    void Put(std::size_t index, std::u16string_view text) override { list_.Put(index, text); }
-    void Delete(std::size_t index) override { list_.Delete(index); }
-    std::u16string Text() const override { return list_.Text(); }
-    void LoadFromFile(const std::string &name) override { list_.LoadFromFile(name); }
-    void SaveToFile(const std::string &name) override { list_.SaveToFile(name); }
-
-private:
-    LineList &list_;
-};
 
 // A list that holds the loaded text without free room around it, so that every line that
 // grows makes the store grow: small inputs reach what otherwise only big files do.
@@ -128,7 +112,7 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
     const std::string name = TheFolder().path() + "/records.csv";
     WriteFile(name, input);
     LineList list(capacity);
-    Forwarding forwarding(list);
+    ForwardingLines forwarding(list);
     Packed packed;
     LineList &held = path == Path::Packed ? packed : list;
     LineBuffer &lines = path == Path::General ? static_cast<LineBuffer &>(forwarding) : held;

@@ -1,4 +1,5 @@
 #include "ConvertFile.h"
+#include "ForwardingLines.h"
 #include "Cp1252.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
@@ -19,23 +20,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// A buffer that offers only the LineBuffer interface, so a run takes the general path.
-class InterfaceOnly : public LineBuffer
-{
-public:
-    explicit InterfaceOnly(LineList &list) : list_(list) {}
-    std::size_t Count() const override { return list_.Count(); }
-    std::u16string_view Get(std::size_t index) override { return list_.Get(index); }
-    void Put(std::size_t index, std::u16string_view text) override { list_.Put(index, text); }
-    void Delete(std::size_t index) override { list_.Delete(index); }
-    std::u16string Text() const override { return list_.Text(); }
-    void LoadFromFile(const std::string &name) override { list_.LoadFromFile(name); }
-    void SaveToFile(const std::string &name) override { list_.SaveToFile(name); }
-
-private:
-    LineList &list_;
-};
-
 struct Outcome
 {
     std::string error;  // empty when the run completed
@@ -51,7 +35,7 @@ Outcome ConvertBytes(const std::string &input, bool generalPath = false, std::si
     const std::string name = dir.file("records.csv");
     WriteBytes(name, input);
     LineList list(capacity);
-    InterfaceOnly general(list);
+    ForwardingLines general(list);
     HeadlessGauge gauge;
     Outcome run;
     try {

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
+#include "SmallTmpfs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -146,23 +147,7 @@ TEST(StorageFaults, AWriteBeyondTheFileSizeLimitLeavesTheFileWhole)
     }
 }
 
-class SmallDisk : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!MountTmpfs(dir_.path(), "size=64k"))
-            GTEST_SKIP() << "needs root to mount a small tmpfs; skipped";
-        mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_)
-            Unmount(dir_.path());
-    }
-    TempDir dir_;
-    bool mounted_ = false;
-};
+using SmallDisk = SmallTmpfs;
 
 TEST_F(SmallDisk, AFullDiskDuringTheSaveLeavesTheFileWhole)
 {

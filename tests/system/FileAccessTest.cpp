@@ -1,6 +1,7 @@
 #include "Exception.h"
 #include "FileReader.h"
 #include "SafeFileWriter.h"
+#include "SmallTmpfs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -124,23 +125,7 @@ TEST(SafeFileWriter, AWriteThatStopsShortLeavesTheOldContentWhole)
     EXPECT_EQ(ListFolder(dir.path()), "data.csv");
 }
 
-class MountedFolder : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!MountTmpfs(dir_.path(), "size=64k"))
-            GTEST_SKIP() << "needs root to mount a small tmpfs; skipped";
-        mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_)
-            Unmount(dir_.path());
-    }
-    TempDir dir_;
-    bool mounted_ = false;
-};
+using MountedFolder = SmallTmpfs;
 
 TEST_F(MountedFolder, AFullDiskLeavesTheOldContentWholeAndNoTemporaryFile)
 {
