@@ -1,5 +1,6 @@
 // Another program changes the file, or what stands at its name, while a run holds the text
 // in memory: the change is made from the pump, after the load and before the save.
+#include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
@@ -17,12 +18,6 @@
 #include <utility>
 
 namespace {
-
-const std::string kInput = "Date,Open,High,Low,Close,Volume\r\n"
-                           "2020-01-10,10.5,11,10.1,10.9,12345\r\n"
-                           "2020-01-13,11,12,10,11.5,999\r\n";
-const std::string kConverted = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n"
-                               "2020.01.13,00:00,11,12,10,11.5\r\n";
 
 std::string Fill(std::string message, const std::string &path)
 {
@@ -50,16 +45,6 @@ std::string Describe(const std::string &path)
     return "a file holding [" + ReadBytes(path) + "]";
 }
 
-std::string Convert(const std::string &name, LineList &lines, HeadlessGauge &gauge, const std::function<void()> &pump)
-{
-    try {
-        ConvertFile(name, lines, gauge, pump);
-    } catch (const Exception &error) {
-        return error.what();
-    }
-    return "";
-}
-
 struct Change
 {
     const char *what;
@@ -77,14 +62,14 @@ void Replace(const std::string &name, const std::function<int(const char *)> &ma
 
 const Change kChanges[] = {
     // The save creates the file anew, as a save over a missing file does.
-    {"deleted", [](const std::string &name) { ::unlink(name.c_str()); }, "", "a file holding [" + kConverted + "]"},
+    {"deleted", [](const std::string &name) { ::unlink(name.c_str()); }, "", "a file holding [" + kBrellocFixture + "]"},
     // The run saves what it read; what the other program wrote is overwritten whole.
     {"replaced by another file",
      [](const std::string &name) {
          WriteBytes(name + ".new", "other content\r\n");
          ::rename((name + ".new").c_str(), name.c_str());
      },
-     "", "a file holding [" + kConverted + "]"},
+     "", "a file holding [" + kBrellocFixture + "]"},
     {"replaced by a folder", [](const std::string &name) { Replace(name, [](const char *path) { return ::mkdir(path, 0755); }); },
      "Cannot create file \"%s\". Is a directory", "a folder holding []"},
     {"replaced by a pipe", [](const std::string &name) { Replace(name, [](const char *path) { return ::mkfifo(path, 0644); }); },
@@ -98,7 +83,7 @@ const Change kChanges[] = {
      },
      "Cannot create file \"%s\". No such file or directory", "nothing"},
     {"made read-only", [](const std::string &name) { ::chmod(name.c_str(), 0444); },
-     "Cannot create file \"%s\". Permission denied", "a file holding [" + kInput + "]", true},
+     "Cannot create file \"%s\". Permission denied", "a file holding [" + kVarnuFixture + "]", true},
 };
 
 TEST(ChangedDuringRun, TheFileIsWhollyOldOrWhollyConvertedAndASecondRunWorks)
@@ -109,7 +94,7 @@ TEST(ChangedDuringRun, TheFileIsWhollyOldOrWhollyConvertedAndASecondRunWorks)
         const std::string folder = dir.file("data");
         const std::string name = folder + "/records.csv";
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-        WriteBytes(name, kInput);
+        WriteBytes(name, kVarnuFixture);
         if (change.unprivileged && IsRoot()) {
             ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
             ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
@@ -120,7 +105,7 @@ TEST(ChangedDuringRun, TheFileIsWhollyOldOrWhollyConvertedAndASecondRunWorks)
             LineList lines;
             HeadlessGauge gauge;
             bool changed = false;
-            const std::string first = Convert(name, lines, gauge, [&] {
+            const std::string first = ConvertError(name, lines, gauge, [&] {
                 if (!std::exchange(changed, true))
                     change.make(name);
             });
@@ -131,15 +116,15 @@ TEST(ChangedDuringRun, TheFileIsWhollyOldOrWhollyConvertedAndASecondRunWorks)
             // The program goes on: once the file is back, the next run converts it.
             std::filesystem::remove_all(name);
             std::filesystem::create_directory(folder);
-            WriteBytes(name, kInput);
-            const std::string second = Convert(name, lines, gauge, [] {});
+            WriteBytes(name, kVarnuFixture);
+            const std::string second = ConvertError(name, lines, gauge, [] {});
             return told + "\nsecond run: " + second + Describe(name);
         };
         const std::string told = change.unprivileged ? RunUnprivileged(story) : story();
 
         const bool folderGone = change.left == "nothing";
         EXPECT_EQ(told, "message: " + Fill(change.message, name) + "\nleft: " + change.left + "\ngauge: 100%\nbeside it: "
-                            + (folderGone ? "no folder" : "records.csv") + "\nsecond run: a file holding [" + kConverted + "]");
+                            + (folderGone ? "no folder" : "records.csv") + "\nsecond run: a file holding [" + kBrellocFixture + "]");
     }
 }
 

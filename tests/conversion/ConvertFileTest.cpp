@@ -1,3 +1,4 @@
+#include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "ForwardingLines.h"
 #include "Cp1252.h"
@@ -177,17 +178,6 @@ TEST(ConvertFile, KeepsTheConvertedTextInTheBuffer)
 {
     const Outcome run = ConvertBytes(kHeader + "\r\n" + kRow1 + "\r\n");
     EXPECT_EQ(run.text, std::u16string(kOut1.begin(), kOut1.end()) + u"\r\n");
-}
-
-std::string ConvertError(const std::string &name, LineList &lines)
-{
-    HeadlessGauge gauge;
-    try {
-        ConvertFile(name, lines, gauge, [] {});
-    } catch (const Exception &error) {
-        return error.what();
-    }
-    return "";
 }
 
 TEST(ConvertFile, FailsToOpenAMissingFileAndKeepsTheBuffer)

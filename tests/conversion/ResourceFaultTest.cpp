@@ -1,5 +1,6 @@
 // A run short of file descriptors, of memory or of capacity: it fails with its message and
 // leaves the file alone, or completes, and the next run works.
+#include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
@@ -28,22 +29,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kInput = "Date,Open,High,Low,Close,Volume\r\n"
-                           "2020-01-10,10.5,11,10.1,10.9,12345\r\n"
-                           "2020-01-13,11,12,10,11.5,999\r\n";
-const std::string kConverted = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n"
-                               "2020.01.13,00:00,11,12,10,11.5\r\n";
-
-std::string Convert(const std::string &name, LineList &lines, const std::function<void()> &pump = [] {})
-{
-    HeadlessGauge gauge;
-    try {
-        ConvertFile(name, lines, gauge, pump);
-    } catch (const Exception &error) {
-        return error.what();
-    }
-    return "";
-}
 
 ino_t Inode(const std::string &path)
 {
@@ -76,16 +61,16 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
         std::string file;
     };
     const Case cases[] = {
-        {"none left for the load", true, 0, "Cannot open file \"%s\". Too many open files", kInput},
-        {"none left for the save", false, 0, "Cannot create file \"%s\". Too many open files", kInput},
+        {"none left for the load", true, 0, "Cannot open file \"%s\". Too many open files", kVarnuFixture},
+        {"none left for the save", false, 0, "Cannot create file \"%s\". Too many open files", kVarnuFixture},
         // No descriptor for a new file beside it: the save overwrites the file in place.
-        {"one left for the save", false, 1, "", kConverted},
+        {"one left for the save", false, 1, "", kBrellocFixture},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string name = dir.file("records.csv");
-        WriteBytes(name, kInput);
+        WriteBytes(name, kVarnuFixture);
         const ino_t before = Inode(name);
         const std::string told = RunInChild([&] {
             rlimit saved{};
@@ -94,15 +79,15 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
             if (c.beforeLoad)
                 LeaveDescriptors(c.spare);
             bool limited = c.beforeLoad;
-            std::string story = "message: " + Convert(name, lines, [&] {
+            std::string story = "message: " + ConvertError(name, lines, [&] {
                 if (!std::exchange(limited, true))
                     LeaveDescriptors(c.spare);
             });
             ::setrlimit(RLIMIT_NOFILE, &saved);
             story += std::string("\nsame file: ") + (Inode(name) == before ? "yes" : "no");
             story += "\nfile: " + ReadBytes(name) + "\nbeside it: " + ListFolder(dir.path());
-            WriteBytes(name, kInput);
-            story += "\nsecond run: " + Convert(name, lines);
+            WriteBytes(name, kVarnuFixture);
+            story += "\nsecond run: " + ConvertError(name, lines);
             return story + ReadBytes(name);
         });
         std::string message = c.message;
@@ -111,7 +96,7 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
         // The same file even after a save: without a descriptor for a new file beside it,
         // the save overwrote it in place.
         EXPECT_EQ(told, "message: " + message + "\nsame file: yes\nfile: " + c.file
-                            + "\nbeside it: records.csv\nsecond run: " + kConverted);
+                            + "\nbeside it: records.csv\nsecond run: " + kBrellocFixture);
     }
 }
 
@@ -160,7 +145,7 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
         const std::string name = dir.file("records.csv");
         WriteBytes(name, input);
         LineList unlimited;
-        ASSERT_EQ(Convert(name, unlimited), "");
+        ASSERT_EQ(ConvertError(name, unlimited), "");
         const std::string converted = ReadBytes(name);
 
         std::set<std::string> seen;
@@ -176,7 +161,7 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 long pumps = 0;
                 {
                     LineList lines;
-                    story = Convert(name, lines, [&] { ++pumps; });
+                    story = ConvertError(name, lines, [&] { ++pumps; });
                 }
                 ::setrlimit(RLIMIT_AS, &saved);
                 const std::string after = ReadBytes(name);
@@ -184,10 +169,10 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 if (!story.starts_with(","))
                     story += pumps == 0 ? ", at the load" : ", part way";
                 // The program goes on once memory is back.
-                WriteBytes(name, kInput);
+                WriteBytes(name, kVarnuFixture);
                 LineList lines;
-                const std::string second = Convert(name, lines);
-                if (second != "" || ReadBytes(name) != kConverted)
+                const std::string second = ConvertError(name, lines);
+                if (second != "" || ReadBytes(name) != kBrellocFixture)
                     story += ", and the next run fails: " + second;
                 return story;
             });
@@ -222,7 +207,7 @@ TEST(ResourceFaults, AFileBeyondTheCapacityIsRefusedUnread)
         WriteBytes(name, c.head);
         ASSERT_EQ(::truncate(name.c_str(), c.size), 0);
         LineList lines;
-        EXPECT_EQ(Convert(name, lines), "Text exceeds memo capacity");
+        EXPECT_EQ(ConvertError(name, lines), "Text exceeds memo capacity");
         struct stat after {};
         ::stat(name.c_str(), &after);
         EXPECT_EQ(after.st_size, c.size);

@@ -1,5 +1,6 @@
 // The save meets a folder that takes no new file, a full disk or a file size limit: the
 // file must hold its old bytes or the whole converted text, and the next run must work.
+#include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
@@ -18,22 +19,10 @@
 
 namespace {
 
-const std::string kInput = "Date,Open,High,Low,Close,Volume\r\n"
-                           "2020-01-10,10.5,11,10.1,10.9,12345\r\n"
-                           "2020-01-13,11,12,10,11.5,999\r\n";
-const std::string kConverted = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n"
-                               "2020.01.13,00:00,11,12,10,11.5\r\n";
-
 std::string Convert(const std::string &name)
 {
     LineList lines;
-    HeadlessGauge gauge;
-    try {
-        ConvertFile(name, lines, gauge, [] {});
-    } catch (const Exception &error) {
-        return error.what();
-    }
-    return "";
+    return ConvertError(name, lines);
 }
 
 std::string Rows(int count)
@@ -93,7 +82,7 @@ TEST(StorageFaults, AFolderThatAdmitsNoNewFileIsConvertedInPlace)
         std::string output;
     };
     const Case cases[] = {
-        {"the text grows", kInput, kConverted},
+        {"the text grows", kVarnuFixture, kBrellocFixture},
         {"the text shrinks", "h\r\n2020-01-10,1,2,3,4,5,6,7,8,9,10,11,12\r\n", "2020.01.10,00:00,1,2,3,4\r\n"},
         {"the text becomes empty", "only a header\r\n", ""},
     };
@@ -119,12 +108,12 @@ std::string FailedSaveStory(const Folder &folder, const std::string &input, cons
     std::string told = "message: " + Convert(folder.name());
     told += std::string("\nfile: ") + (ReadBytes(folder.name()) == input ? "unchanged" : "changed");
     told += "\nbeside it: " + ListFolder(folder.path());
-    WriteBytes(folder.name(), kInput);
+    WriteBytes(folder.name(), kVarnuFixture);
     told += "\nsecond run: " + Convert(folder.name());
     return told + ReadBytes(folder.name());
 }
 
-const std::string kFailedSave = "message: Stream write error\nfile: unchanged\nbeside it: records.csv\nsecond run: " + kConverted;
+const std::string kFailedSave = "message: Stream write error\nfile: unchanged\nbeside it: records.csv\nsecond run: " + kBrellocFixture;
 
 TEST(StorageFaults, AWriteBeyondTheFileSizeLimitLeavesTheFileWhole)
 {
