@@ -54,16 +54,4 @@ void EncodeAppend(std::u16string_view text, std::string &out)
     }
 }
 
-std::size_t EncodedSize(std::u16string_view text)
-{
-    std::size_t pairs = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) {
-            ++pairs;
-            ++i;
-        }
-    }
-    return text.size() - pairs;
-}
-
 } // namespace Cp1252

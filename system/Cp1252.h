@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,5 @@ void DecodeAppend(std::string_view bytes, std::u16string &out);
 
 // Encodes text; a surrogate pair, like a lone surrogate, becomes one '?'.
 void EncodeAppend(std::u16string_view text, std::string &out);
-
-// The number of bytes that EncodeAppend writes for text.
-std::size_t EncodedSize(std::u16string_view text);
 
 } // namespace Cp1252

@@ -67,13 +67,6 @@ public:
         size_ += count;
     }
 
-    void push_back(T unit)
-    {
-        if (size_ == capacity_)
-            reserve(growth(size_ + 1));
-        data_[size_++] = unit;
-    }
-
     void clear() { size_ = 0; }
 
     void swap(RawBuffer &other) noexcept

@@ -51,7 +51,6 @@ TEST(Cp1252, EncodesExactlyThenBestFitThenQuestionMark)
         std::string bytes;
         Cp1252::EncodeAppend(c.text, bytes);
         EXPECT_EQ(bytes, c.bytes);
-        EXPECT_EQ(Cp1252::EncodedSize(c.text), c.bytes.size());
     }
 }
 

@@ -27,8 +27,10 @@ TEST(RawBuffer, KeepsItsUnitsAcrossGrowth)
 TEST(RawBuffer, AppendsAndMovesOwnership)
 {
     RawBuffer<char> buffer;
-    for (int i = 0; i < 100000; ++i)
-        buffer.push_back(static_cast<char>('a' + i % 26));
+    for (int i = 0; i < 100000; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        buffer.append(&letter, 1);
+    }
     buffer.append("xyz", 3);
     RawBuffer<char> moved(std::move(buffer));
     EXPECT_EQ(buffer.size(), 0u);
