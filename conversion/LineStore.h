@@ -72,21 +72,18 @@ void LineStore<Unit>::ShiftRewrite(std::size_t growth, Rewrite rewrite, Step ste
     moveGapToLine(0, 0);
     const bool lastHasBreak = endsWithBreak();
     for (std::size_t a = 1; a < count; ++a) {
-        // Line a and the lines after it keep their distances from the end while the gap
-        // grows, so their places are read again after any growth.
-        const auto sourceLength = [&] {
-            const std::size_t begin = end() - starts_[a];
-            const std::size_t stop = a + 1 < count ? end() - starts_[a + 1] - 2 : end() - (lastHasBreak ? 2 : 0);
-            return stop - begin;
-        };
+        // Line a and the lines after it are kept as distances from the end, which growing
+        // the gap leaves alone; where line a's text ends, as such a distance:
+        const std::size_t stop = a + 1 < count ? starts_[a + 1] + 2 : (lastHasBreak ? 2 : 0);
+        const std::size_t length = starts_[a] - stop;
         // Line a - 1 held line a - 1 of the text, which the step before has read: drop it,
         // keeping the break that follows it.
         gapEnd_ = end() - starts_[a] - 2;
-        reserveGap(sourceLength() + growth + 2);
+        reserveGap(length + growth + 2);
         const std::size_t begin = end() - starts_[a];
         starts_[a - 1] = gapStart_;
         split_ = a;
-        gapStart_ += rewrite(units_.data() + begin, sourceLength(), units_.data() + gapStart_);
+        gapStart_ += rewrite(units_.data() + begin, length, units_.data() + gapStart_);
         // Step over the break, so that the gap stands at the start of line a.
         units_[gapStart_++] = Unit('\r');
         units_[gapStart_++] = Unit('\n');
