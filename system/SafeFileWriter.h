@@ -1,18 +1,39 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
-// Replaces the whole content of the file at path with the concatenated chunks, so that the
-// file holds either its previous content or all of the new one, never a part.
+// Replaces the whole content of a file, so that the file holds either its previous content
+// or all of the new one, never a part.
 //
-// The target is opened for writing and locked exclusively first: when that fails, nothing
-// is written and "Cannot create file ..." is thrown. The new content then goes to a
-// temporary file beside the target (a symbolic link is followed to its end, and stays a
-// link) with the target's owner and permission bits; it is flushed to disk and renamed over
-// the target. Where no such file can be made (a folder that admits no new file, a file with
-// other hard links, an owner we cannot give away), the space is reserved in the target
-// before it is overwritten in place. Any failure to write throws "Stream write error" and
-// leaves no temporary file behind.
+// Constructing the writer opens the target for writing and locks it against other
+// writers: when that fails, nothing is written and "Cannot create file ..." is thrown. The
+// new content then goes to a file of its own beside the target (a symbolic link is
+// followed to its end, and stays a link), which takes the target's place in one step on
+// Commit. Where no such file can stand in for the target, the content is kept until Commit,
+// which reserves the space in the target before overwriting it in place. Any failure to
+// write throws "Stream write error"; a writer destroyed without Commit leaves the target
+// as it was and nothing beside it.
+class SafeFileWriter
+{
+public:
+    explicit SafeFileWriter(const std::string &path);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    // Appends bytes to the new content.
+    void Write(std::string_view bytes);
+
+    // Makes the new content the file's, flushed to disk. The writer is done afterwards.
+    void Commit();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whole new content at once: the concatenated chunks.
 void ReplaceFileContent(const std::string &path, std::initializer_list<std::string_view> chunks);

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <utility>
 
 namespace {
@@ -27,8 +28,13 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.release()) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        FileDescriptor(std::move(other)).swap(*this);
+        return *this;
+    }
+    void swap(FileDescriptor &other) noexcept { std::swap(fd_, other.fd_); }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
@@ -51,17 +57,6 @@ bool WriteAllAt(int fd, std::size_t offset, std::string_view bytes)
     return true;
 }
 
-bool WriteChunks(int fd, std::initializer_list<std::string_view> chunks)
-{
-    std::size_t offset = 0;
-    for (const std::string_view chunk : chunks) {
-        if (!WriteAllAt(fd, offset, chunk))
-            return false;
-        offset += chunk.size();
-    }
-    return true;
-}
-
 std::string DirectoryOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -77,83 +72,142 @@ void SyncDirectory(const std::string &directory)
         ::fsync(fd.get());
 }
 
-// Writes through a new file beside the real target and renames it over. Returns false,
-// with nothing changed, when no such file can stand in for the target.
-bool ReplaceThroughTemporary(const std::string &realPath, const struct stat &target,
-                             std::initializer_list<std::string_view> chunks)
-{
-    const std::size_t slash = realPath.rfind('/');
-    std::string name = realPath.substr(0, slash + 1) + "." + realPath.substr(slash + 1) + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    struct Cleanup
-    {
-        std::string name;
-        bool armed = true;
-        ~Cleanup()
-        {
-            if (armed)
-                ::unlink(name.c_str());
-        }
-    } cleanup{name};
-
-    const bool sameOwner = ::fchown(fd.get(), target.st_uid, target.st_gid) == 0;
-    if (!sameOwner || ::fchmod(fd.get(), target.st_mode & 07777) != 0)
-        return false;
-    if (!WriteChunks(fd.get(), chunks) || ::fsync(fd.get()) != 0)
-        throw WriteError();
-    if (::close(fd.release()) != 0)
-        throw WriteError();
-    if (::rename(name.c_str(), realPath.c_str()) != 0)
-        throw WriteError();
-    cleanup.armed = false;
-    SyncDirectory(DirectoryOf(realPath));
-    return true;
-}
-
-// Overwrites the target in place after reserving the space the new content needs, so a
-// full disk is found before the first byte of the old content is touched.
-void ReplaceInPlace(int fd, const struct stat &target, std::initializer_list<std::string_view> chunks)
-{
-    std::size_t total = 0;
-    for (const std::string_view chunk : chunks)
-        total += chunk.size();
-    const auto oldSize = static_cast<std::size_t>(target.st_size);
-    if (total > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(total)) != 0) {
-        const bool unsupported = errno == EOPNOTSUPP;
-        if (!unsupported || total > oldSize) {
-            // The old bytes are intact; give back any tail the reservation added.
-            [[maybe_unused]] const int ignored = ::ftruncate(fd, target.st_size);
-            throw WriteError();
-        }
-    }
-    if (!WriteChunks(fd, chunks) || ::ftruncate(fd, static_cast<off_t>(total)) != 0 || ::fsync(fd) != 0)
-        throw WriteError();
-}
-
 } // namespace
 
-void ReplaceFileContent(const std::string &path, std::initializer_list<std::string_view> chunks)
+class SafeFileWriter::Impl
+{
+public:
+    explicit Impl(const std::string &path);
+    ~Impl();
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    bool openTemporary();
+    void commitTemporary();
+    void commitInPlace();
+
+    FileDescriptor target_;
+    struct stat status_{};
+    std::string realPath_;
+    // The new content's own file, while one stands in for the target.
+    FileDescriptor temporary_;
+    std::string temporaryName_;
+    std::size_t written_ = 0;
+    // The new content, where it must wait to be written over the target in place.
+    std::string pending_;
+};
+
+SafeFileWriter::Impl::Impl(const std::string &path)
 {
     // Opening for writing proves that we may write the file before anything changes.
-    FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    if (fd.get() < 0)
+    target_ = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    if (target_.get() < 0)
         throw CreateError(path, SystemErrorText(errno));
-    struct stat target;
-    if (::fstat(fd.get(), &target) != 0)
+    if (::fstat(target_.get(), &status_) != 0)
         throw CreateError(path, SystemErrorText(errno));
-    if (!S_ISREG(target.st_mode))
+    if (!S_ISREG(status_.st_mode))
         throw CreateError(path, "Not a regular file");
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    if (::flock(target_.get(), LOCK_EX | LOCK_NB) != 0)
         throw CreateError(path, SystemErrorText(errno));
 
     char resolved[PATH_MAX];
     struct stat atResolved;
     const bool resolvable = ::realpath(path.c_str(), resolved) != nullptr
-        && ::stat(resolved, &atResolved) == 0 && atResolved.st_dev == target.st_dev
-        && atResolved.st_ino == target.st_ino;
-    if (resolvable && target.st_nlink == 1 && ReplaceThroughTemporary(resolved, target, chunks))
+        && ::stat(resolved, &atResolved) == 0 && atResolved.st_dev == status_.st_dev
+        && atResolved.st_ino == status_.st_ino;
+    if (resolvable && status_.st_nlink == 1) {
+        realPath_ = resolved;
+        openTemporary();
+    }
+}
+
+SafeFileWriter::Impl::~Impl()
+{
+    if (!temporaryName_.empty())
+        ::unlink(temporaryName_.c_str());
+}
+
+// A new file beside the real target, with its owner and mode. Returns false, with nothing
+// left behind, when no such file can stand in for the target.
+bool SafeFileWriter::Impl::openTemporary()
+{
+    const std::size_t slash = realPath_.rfind('/');
+    std::string name = realPath_.substr(0, slash + 1) + "." + realPath_.substr(slash + 1) + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    const bool sameOwner = ::fchown(fd.get(), status_.st_uid, status_.st_gid) == 0;
+    if (!sameOwner || ::fchmod(fd.get(), status_.st_mode & 07777) != 0) {
+        ::unlink(name.c_str());
+        return false;
+    }
+    temporary_ = std::move(fd);
+    temporaryName_ = std::move(name);
+    return true;
+}
+
+void SafeFileWriter::Impl::write(std::string_view bytes)
+{
+    if (temporary_.get() < 0) {
+        pending_.append(bytes);
         return;
-    ReplaceInPlace(fd.get(), target, chunks);
+    }
+    if (!WriteAllAt(temporary_.get(), written_, bytes))
+        throw WriteError();
+    written_ += bytes.size();
+}
+
+void SafeFileWriter::Impl::commit()
+{
+    if (temporary_.get() >= 0)
+        commitTemporary();
+    else
+        commitInPlace();
+}
+
+void SafeFileWriter::Impl::commitTemporary()
+{
+    if (::fsync(temporary_.get()) != 0 || ::close(temporary_.release()) != 0)
+        throw WriteError();
+    if (::rename(temporaryName_.c_str(), realPath_.c_str()) != 0)
+        throw WriteError();
+    temporaryName_.clear();
+    SyncDirectory(DirectoryOf(realPath_));
+}
+
+// Overwrites the target in place after reserving the space the new content needs, so a
+// full disk is found before the first byte of the old content is touched.
+void SafeFileWriter::Impl::commitInPlace()
+{
+    const int fd = target_.get();
+    const std::size_t total = pending_.size();
+    const auto oldSize = static_cast<std::size_t>(status_.st_size);
+    if (total > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(total)) != 0) {
+        const bool unsupported = errno == EOPNOTSUPP;
+        if (!unsupported || total > oldSize) {
+            // The old bytes are intact; give back any tail the reservation added.
+            [[maybe_unused]] const int ignored = ::ftruncate(fd, status_.st_size);
+            throw WriteError();
+        }
+    }
+    if (!WriteAllAt(fd, 0, pending_) || ::ftruncate(fd, static_cast<off_t>(total)) != 0 || ::fsync(fd) != 0)
+        throw WriteError();
+}
+
+SafeFileWriter::SafeFileWriter(const std::string &path) : impl_(std::make_unique<Impl>(path)) {}
+
+SafeFileWriter::~SafeFileWriter() = default;
+
+void SafeFileWriter::Write(std::string_view bytes)
+{
+    impl_->write(bytes);
+}
+
+void SafeFileWriter::Commit()
+{
+    impl_->commit();
 }
