@@ -122,6 +122,19 @@ TEST(SafeFileWriter, AWriterDestroyedUncommittedLeavesTheFileAsItWas)
     EXPECT_EQ(ListFolder(dir.path()), "data.csv");
 }
 
+// A replacement would part a file from its other names: such a file is overwritten in place.
+TEST(SafeFileWriter, KeepsHardLinksTogether)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv"), other = dir.file("other.csv");
+    WriteBytes(name, "old content");
+    ASSERT_TRUE(::CreateHardLinkW(WidePath(other).c_str(), WidePath(name).c_str(), nullptr));
+    ReplaceFileContent(name, {"new"});
+    EXPECT_EQ(ReadBytes(name), "new");
+    EXPECT_EQ(ReadBytes(other), "new");
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv other.csv");
+}
+
 // Windows refuses to create over a read-only, hidden or system file; Wine lets a hidden one
 // pass, so the writer checks the attributes itself, before anything is written.
 TEST(SafeFileWriter, RefusesReadOnlyHiddenAndSystemFiles)
