@@ -223,10 +223,10 @@ void CheckSavedFile(const Shape &shape, const Run &run)
     Require(!inLines.empty() && outLines.size() == inLines.size() - 1,
             "the output has not one line fewer than the input");
     Require(!HoldsNul(shape.units), "a text holding NUL was converted");
-    if (shape.encoding != Shape::Ansi)
+    if (shape.encoding != Shape::Ansi || !AnsiCodePage::IsSingleByte())
         return;
-    // Without a mark every byte is one character and goes back to the same byte, so each
-    // output line can be held against the input line below it.
+    // Without a mark, in a single-byte code page, every byte is one character and goes back
+    // to the same byte, so each output line can be held against the input line below it.
     for (std::size_t i = 0; i < outLines.size(); ++i) {
         std::string in;
         for (const char16_t unit : inLines[i + 1])
