@@ -32,11 +32,12 @@ std::string Narrow(std::wstring_view utf16)
 std::wstring FullPath(const std::string &path)
 {
     const std::wstring wide = Widen(path);
-    // Asked for the size first: given a buffer too small for a path past 260 characters,
-    // Wine writes beyond it.
+    // The size first, then the path: a full path may pass 260 characters.
     for (DWORD room = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr); room != 0;) {
         std::wstring full(room, L'\0');
         const DWORD length = ::GetFullPathNameW(wide.c_str(), room, full.data(), nullptr);
+        if (length == 0)
+            break;
         if (length < room) {
             full.resize(length);
             return full;
