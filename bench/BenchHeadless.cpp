@@ -4,17 +4,19 @@
 #include "HeadlessGauge.h"
 #include "LineList.h"
 
+#include "PeakMemory.h"
+
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace {
 
 double FileMegabytes(const std::string &fileName)
 {
-    struct stat status;
-    return ::stat(fileName.c_str(), &status) == 0 ? double(status.st_size) / 1e6 : 0;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(std::u8string(fileName.begin(), fileName.end()), error);
+    return error ? 0 : double(size) / 1e6;
 }
 
 } // namespace
@@ -34,12 +36,10 @@ BenchFigures RunHeadless(const std::string &fileName)
 
 void PrintFigures(const char *mode, const BenchFigures &figures)
 {
-    rusage usage;
-    ::getrusage(RUSAGE_SELF, &usage);
     std::printf("mode            %s\n", mode);
     std::printf("wall time       %.3f s\n", figures.seconds);
     std::printf("throughput      %.0f MB/s (%.1f MB)\n", figures.megabytes / figures.seconds, figures.megabytes);
-    std::printf("peak resident   %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+    std::printf("peak resident   %.1f MB\n", PeakResidentMegabytes());
     std::printf("gauge repaints  %ld\n", figures.repaints);
     if (figures.longestSilenceMs >= 0) {
         std::printf("longest silence %.1f ms\n", figures.longestSilenceMs);

@@ -1,6 +1,6 @@
 #include "LineList.h"
 
-#include "Cp1252.h"
+#include "AnsiCodePage.h"
 #include "Exception.h"
 #include "TextFile.h"
 
@@ -66,7 +66,7 @@ std::u16string_view LineList::Get(std::size_t index)
         return wideStore_.Line(index);
     const std::string_view line = narrow_.Line(index);
     scratch_.clear();
-    Cp1252::DecodeAppend(line, scratch_);
+    AnsiCodePage::DecodeAppend(line, scratch_);
     return scratch_;
 }
 
@@ -119,8 +119,8 @@ std::u16string LineList::Text() const
     }
     std::u16string text;
     text.reserve(narrow_.Size());
-    Cp1252::DecodeAppend(narrow_.Front(), text);
-    Cp1252::DecodeAppend(narrow_.Back(), text);
+    AnsiCodePage::DecodeAppend(narrow_.Front(), text);
+    AnsiCodePage::DecodeAppend(narrow_.Back(), text);
     return text;
 }
 

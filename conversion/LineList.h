@@ -7,7 +7,7 @@
 #include <string>
 
 // The plain-list line buffer: the whole text in contiguous memory, without an allocation
-// per line. A text whose every character has a Windows-1252 byte of its own is held as
+// per line. A text whose every character has an ANSI code page byte of its own is held as
 // those bytes, which is also how it is saved; any other text is held as UTF-16.
 class LineList : public LineBuffer
 {

@@ -1,6 +1,6 @@
 #include "TextFile.h"
 
-#include "Cp1252.h"
+#include "AnsiCodePage.h"
 #include "Exception.h"
 #include "FileReader.h"
 #include "SafeFileWriter.h"
@@ -148,7 +148,7 @@ void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const std::strin
 
 enum class Narrowing { Done, NeedsUtf16, Invalid };
 
-// Strict UTF-8 to Windows-1252 bytes, in place: text[from, size) becomes text[to, returned
+// Strict UTF-8 to ANSI code page bytes, in place: text[from, size) becomes text[to, returned
 // end). A byte never takes more room than its sequence, so the writing trails the reading.
 Narrowing Utf8ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to)
 {
@@ -176,16 +176,16 @@ Narrowing Utf8ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to)
         const std::size_t length = DecodeUtf8Sequence(bytes, pos, codePoint);
         if (length == 0)
             return Narrowing::Invalid;
-        if (codePoint > 0xFFFF || !Cp1252::IsExact(static_cast<char16_t>(codePoint)))
+        if (codePoint > 0xFFFF || !AnsiCodePage::IsExact(static_cast<char16_t>(codePoint)))
             return Narrowing::NeedsUtf16;
-        *target++ = static_cast<char>(Cp1252::Encode(static_cast<char16_t>(codePoint)));
+        *target++ = static_cast<char>(AnsiCodePage::Encode(static_cast<char16_t>(codePoint)));
         pos += length;
     }
     text.resize(static_cast<std::size_t>(target - text.data()));
     return Narrowing::Done;
 }
 
-// UTF-16 units of the given order to Windows-1252 bytes, one byte a unit.
+// UTF-16 units of the given order to ANSI code page bytes, one byte a unit.
 Narrowing Utf16ToNarrow(const char *bytes, std::size_t units, char *target, bool bigEndian)
 {
     const auto *const source = reinterpret_cast<const unsigned char *>(bytes);
@@ -209,9 +209,9 @@ Narrowing Utf16ToNarrow(const char *bytes, std::size_t units, char *target, bool
         }
 #endif
         const auto unit = static_cast<char16_t>((source[2 * i + high] << 8) | source[2 * i + 1 - high]);
-        if (unit >= 0x80 && !Cp1252::IsExact(unit))
+        if (unit >= 0x80 && !AnsiCodePage::IsExact(unit))
             return Narrowing::NeedsUtf16;
-        target[i++] = static_cast<char>(Cp1252::Encode(unit));
+        target[i++] = static_cast<char>(AnsiCodePage::Encode(unit));
     }
     return Narrowing::Done;
 }
@@ -258,11 +258,13 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     if ((encoding == Encoding::Ansi && size > capacity) || (utf16 && (size - markLength) / 2 > capacity))
         throw CapacityError();
 
-    // A text that fits in Windows-1252 is read into the room it will have and, from UTF-8,
-    // narrowed there in place: no second copy of a big file.
+    // A text that fits in a single-byte ANSI code page is read into the room it will have
+    // and, from UTF-8, narrowed there in place: no second copy of a big file.
     LoadedText text;
-    Narrowing narrowing;
-    if (utf16) {
+    Narrowing narrowing = Narrowing::NeedsUtf16;
+    if (!AnsiCodePage::IsSingleByte()) {
+        // A multi-byte code page: a byte is no character, so the text is held as UTF-16.
+    } else if (utf16) {
         narrowing = ReadUtf16Narrow(reader, markLength, encoding == Encoding::Utf16Be, text);
     } else {
         text.textStart = GapFor(size);
@@ -287,6 +289,8 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     if (encoding == Encoding::Utf8) {
         if (!DecodeUtf8(content, units))
             return LoadedText();
+    } else if (encoding == Encoding::Ansi) {
+        AnsiCodePage::DecodeAppend(content, units);
     } else {
         DecodeUtf16(content, encoding == Encoding::Utf16Be, units);
     }
@@ -298,11 +302,13 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
 
 bool NarrowExactly(std::u16string_view text, std::string &out)
 {
+    if (!AnsiCodePage::IsSingleByte())
+        return false;
     out.resize(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!Cp1252::IsExact(text[i]))
+        if (!AnsiCodePage::IsExact(text[i]))
             return false;
-        out[i] = static_cast<char>(Cp1252::Encode(text[i]));
+        out[i] = static_cast<char>(AnsiCodePage::Encode(text[i]));
     }
     return true;
 }
@@ -339,7 +345,7 @@ void SaveText(const std::string &fileName, std::u16string_view front, std::u16st
 {
     // The gap of a line store never splits a line, so no surrogate pair spans the two runs.
     std::string bytes;
-    Cp1252::EncodeAppend(front, bytes);
-    Cp1252::EncodeAppend(back, bytes);
+    AnsiCodePage::EncodeAppend(front, bytes);
+    AnsiCodePage::EncodeAppend(back, bytes);
     ReplaceFileContent(fileName, {bytes});
 }

@@ -11,23 +11,24 @@
 struct LoadedText
 {
     bool wide = false;
-    RawBuffer<char> narrow;     // Windows-1252 bytes, when every character has one
+    RawBuffer<char> narrow;     // single-byte ANSI code page bytes, when every character has one
     RawBuffer<char16_t> units;  // UTF-16 otherwise
     std::size_t textStart = 0;
 };
 
 // Reads and decodes a whole file: the byte-order mark chooses UTF-16 LE or BE (a final odd
 // byte ignored) or strict UTF-8 (any invalid sequence gives the empty text), and a file
-// without one is Windows-1252. Every lone CR and lone LF becomes CR LF.
+// without one is in the ANSI code page. Every lone CR and lone LF becomes CR LF.
 // Throws the open error, "Text exceeds memo capacity" when the text has more than capacity
 // characters or memory cannot be had, and a refusal for a text that holds U+0000.
 LoadedText LoadText(const std::string &fileName, std::size_t capacity);
 
-// Writes the two runs of Windows-1252 bytes over the file, as one content.
+// Writes the two runs of ANSI code page bytes over the file, as one content.
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back);
 
-// Encodes the two runs of UTF-16 text to Windows-1252 and writes them over the file.
+// Encodes the two runs of UTF-16 text to the ANSI code page and writes them over the file.
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back);
 
-// Encodes text to Windows-1252 when every unit has an exact byte; returns false otherwise.
+// Encodes text to a single-byte ANSI code page when every unit has an exact byte;
+// returns false otherwise.
 bool NarrowExactly(std::u16string_view text, std::string &out);

@@ -1,5 +1,5 @@
 #include "ConvertFile.h"
-#include "Cp1252.h"
+#include "AnsiCodePage.h"
 #include "Exception.h"
 #include "ForwardingLines.h"
 #include "HeadlessGauge.h"
@@ -9,13 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,9 +47,13 @@ public:
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
             ? std::filesystem::path("/dev/shm")
             : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "vb-fuzz-XXXXXX").string();
-        Require(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
-        path_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("vb-fuzz-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, error))
+                path_ = candidate.string();
+        }
+        Require(!path_.empty(), "cannot make a temporary folder");
     }
     ~Folder()
     {
@@ -71,32 +74,25 @@ const Folder &TheFolder()
 
 void WriteFile(const std::string &name, std::string_view bytes)
 {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    Require(fd >= 0, "cannot write the input file");
-    Require(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "cannot write the input file");
-    ::close(fd);
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Require(out.good(), "cannot write the input file");
 }
 
 std::string ReadFile(const std::string &name)
 {
-    std::string bytes;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    Require(fd >= 0, "the file is gone after the run");
-    char chunk[65536];
-    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    ::close(fd);
-    return bytes;
+    std::ifstream in(name, std::ios::binary);
+    Require(in.good(), "the file is gone after the run");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::size_t EntriesIn(const std::string &folder)
 {
+    std::error_code error;
     std::size_t entries = 0;
-    DIR *dir = ::opendir(folder.c_str());
-    Require(dir != nullptr, "cannot list the temporary folder");
-    while (const dirent *entry = ::readdir(dir))
-        entries += std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..";
-    ::closedir(dir);
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        ++entries;
+    Require(!error, "cannot list the temporary folder");
     return entries;
 }
 
@@ -127,7 +123,7 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
     run.bytes = ReadFile(name);
     run.text = held.Text();
     Require(EntriesIn(TheFolder().path()) == 1, "the run left a file beside the one it converted");
-    ::unlink(name.c_str());
+    std::filesystem::remove(name);
     return run;
 }
 
@@ -212,7 +208,7 @@ bool HoldsNul(const std::vector<char16_t> &units)
 void CheckSavedFile(const Shape &shape, const Run &run)
 {
     std::string encoded;
-    Cp1252::EncodeAppend(run.text, encoded);
+    AnsiCodePage::EncodeAppend(run.text, encoded);
     Require(encoded == run.bytes, "the file does not hold the buffer's text");
     for (std::size_t i = 0; i < run.bytes.size(); ++i) {
         if (run.bytes[i] == '\r')
@@ -227,10 +223,10 @@ void CheckSavedFile(const Shape &shape, const Run &run)
     Require(!inLines.empty() && outLines.size() == inLines.size() - 1,
             "the output has not one line fewer than the input");
     Require(!HoldsNul(shape.units), "a text holding NUL was converted");
-    if (shape.encoding != Shape::Ansi)
+    if (shape.encoding != Shape::Ansi || !AnsiCodePage::IsSingleByte())
         return;
-    // Without a mark every byte is one character and goes back to the same byte, so each
-    // output line can be held against the input line below it.
+    // Without a mark, in a single-byte code page, every byte is one character and goes back
+    // to the same byte, so each output line can be held against the input line below it.
     for (std::size_t i = 0; i < outLines.size(); ++i) {
         std::string in;
         for (const char16_t unit : inLines[i + 1])

@@ -21,3 +21,9 @@ Exception OpenError(const std::string &path, const std::string &reason);
 
 // "Cannot create file "<absolute path>". <reason>"
 Exception CreateError(const std::string &path, const std::string &reason);
+
+// "Stream read error": a read failed after the file was opened.
+Exception ReadError();
+
+// "Stream write error": a write stopped short.
+Exception WriteError();

@@ -3,11 +3,12 @@
 #include "RawBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
-// A regular file opened for reading under a shared lock, so that no cooperating writer
-// changes it while it is read. Never blocks: a pipe or device is refused, as is a file
-// that another process holds locked for writing.
+// A regular file opened for reading, shared with other readers only, so that no writer
+// changes it while it is read. Never blocks: a folder, pipe or device is refused, as is a
+// file that another process holds open (POSIX: locked) for writing.
 class FileReader
 {
 public:
@@ -29,6 +30,7 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.
+    std::intptr_t handle_ = -1;
     std::size_t size_ = 0;
 };

@@ -9,7 +9,8 @@
 // or all of the new one, never a part.
 //
 // Constructing the writer opens the target for writing and locks it against other
-// writers: when that fails, nothing is written and "Cannot create file ..." is thrown. The
+// writers (on Windows: opens it without sharing, and refuses a read-only, hidden or system
+// file): when that fails, nothing is written and "Cannot create file ..." is thrown. The
 // new content then goes to a file of its own beside the target (a symbolic link is
 // followed to its end, and stays a link), which takes the target's place in one step on
 // Commit. Where no such file can stand in for the target, the content is kept until Commit,

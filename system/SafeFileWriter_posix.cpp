@@ -14,11 +14,6 @@
 
 namespace {
 
-Exception WriteError()
-{
-    return Exception("Stream write error");
-}
-
 class FileDescriptor
 {
 public:

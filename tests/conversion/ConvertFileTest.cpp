@@ -1,7 +1,7 @@
 #include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "ForwardingLines.h"
-#include "Cp1252.h"
+#include "AnsiCodePage.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
@@ -9,13 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,7 +50,15 @@ struct FileCase
     const char *what;
     std::string input;
     std::string output;
+    // The output, or the input read without a byte-order mark, is in Windows-1252.
+    bool windows1252 = false;
 };
+
+// The tests hold the bytes that Windows-1252 gives; other code pages have fixtures of their own.
+bool IsWindows1252()
+{
+    return AnsiCodePage::Identifier() == 1252;
+}
 
 const std::string kHeader = "Date,Open,High,Low,Close,Volume";
 const std::string kRow1 = "2020-01-10,10.5,11,10.1,10.9,12345";
@@ -73,6 +76,13 @@ std::string Utf16(const std::u16string &text, bool bigEndian)
     return bytes;
 }
 
+std::string Ansi(const std::u16string &text)
+{
+    std::string bytes;
+    AnsiCodePage::EncodeAppend(text, bytes);
+    return bytes;
+}
+
 const FileCase kFileCases[] = {
     {"header with CR LF", kHeader + "\r\n" + kRow1 + "\r\n" + kRow2 + "\r\n", kOut1 + "\r\n" + kOut2 + "\r\n"},
     {"no final break", kHeader + "\r\n" + kRow1 + "\r\n" + kRow2, kOut1 + "\r\n" + kOut2 + "\r\n"},
@@ -84,25 +94,73 @@ const FileCase kFileCases[] = {
     {"one line with a break", kHeader + "\r\n", ""},
     {"one line without a break", kHeader, ""},
     {"the first line goes whatever it holds", kRow1 + "\r\n" + kRow2 + "\r\n", kOut2 + "\r\n"},
-    {"UTF-8 with a mark", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n"},
-    {"UTF-8 with a mark, best fit", "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,\xE4\xB8\xAD\r\n", "2020.01.10,00:00,A,?\r\n"},
-    {"UTF-16 LE within Windows-1252", Utf16(u"h\r\n2020-01-10,caf\u00e9,\u20ac\u0081\r\n", false), "2020.01.10,00:00,caf\xE9,\x80\x81\r\n"},
-    {"UTF-16 BE within Windows-1252, final odd byte", Utf16(u"h\n2020-01-10,\u00ff\n", true) + "\x41", "2020.01.10,00:00,\xFF\r\n"},
-    {"UTF-16 LE, final odd byte", Utf16(u"h\r\n2020-01-10,\u0100,\u20ac\r\n", false) + "\x41", "2020.01.10,00:00,A,\x80\r\n"},
-    {"UTF-16 BE, final odd byte", Utf16(u"h\r\n2020-01-10,\U0001F600,x\r\n", true) + "\x41", "2020.01.10,00:00,?,x\r\n"},
-    {"Windows-1252 high bytes stay", "h\r\n2020-01-10,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", "2020.01.10,00:00,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n"},
+    {"UTF-8 with a mark", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n", true},
+    {"UTF-8 with a mark, best fit", "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,\xE4\xB8\xAD\r\n", "2020.01.10,00:00,A,?\r\n", true},
+    {"UTF-16 LE within Windows-1252", Utf16(u"h\r\n2020-01-10,caf\u00e9,\u20ac\u0081\r\n", false), "2020.01.10,00:00,caf\xE9,\x80\x81\r\n", true},
+    {"UTF-16 BE within Windows-1252, final odd byte", Utf16(u"h\n2020-01-10,\u00ff\n", true) + "\x41", "2020.01.10,00:00,\xFF\r\n", true},
+    {"UTF-16 LE, final odd byte", Utf16(u"h\r\n2020-01-10,\u0100,\u20ac\r\n", false) + "\x41", "2020.01.10,00:00,A,\x80\r\n", true},
+    {"UTF-16 BE, final odd byte", Utf16(u"h\r\n2020-01-10,\U0001F600,x\r\n", true) + "\x41", "2020.01.10,00:00," + Ansi(u"\U0001F600") + ",x\r\n", true},
+    {"Windows-1252 high bytes stay", "h\r\n2020-01-10,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", "2020.01.10,00:00,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", true},
     {"a line longer than 4096 characters", "h\r\n2020-01-10," + std::string(5000, '7') + ",2,3,4,5\r\n", "2020.01.10,00:00," + std::string(5000, '7') + ",2,3,4\r\n"},
 };
 
 TEST(ConvertFile, RewritesFilesInPlace)
 {
     for (const FileCase &c : kFileCases) {
+        if (c.windows1252 && !IsWindows1252())
+            continue;
         for (const bool general : {false, true}) {
             const Outcome run = ConvertBytes(c.input, general);
             EXPECT_EQ(run.error, "") << c.what;
             EXPECT_EQ(run.bytes, c.output) << c.what << (general ? " (general path)" : "");
         }
     }
+}
+
+struct CodePageCase
+{
+    unsigned codePage;
+    const char *what;
+    std::string input;
+    std::string output;
+};
+
+// Files in the code pages of a Western, a Russian and a Japanese Windows, and their text in
+// UTF-8 and UTF-16: each run writes that code page's bytes. In Shift-JIS a character is
+// one or two bytes and a second byte may be '\\' (0x5C); positions count characters.
+const CodePageCase kCodePageCases[] = {
+    {1252, "Windows-1252", "h\r\n2020-01-10,caf\xE9,\x80\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n"},
+    {1252, "UTF-8 into Windows-1252", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n"},
+    {1251, "Windows-1251", "h\r\n2020-01-10,\xCA\xF3\xF0\xF1,\x88,1,2,3\r\n", "2020.01.10,00:00,\xCA\xF3\xF0\xF1,\x88,1,2\r\n"},
+    {1251, "UTF-8 into Windows-1251", "\xEF\xBB\xBFh\r\n2020-01-10,\xD0\x9A\xD1\x83\xD1\x80\xD1\x81,\xE2\x82\xAC\r\n",
+     "2020.01.10,00:00,\xCA\xF3\xF0\xF1,\x88\r\n"},
+    {1251, "UTF-16 into Windows-1251", Utf16(u"h\r\n2020-01-10,\u041a\u0443\u0440\u0441\r\n", false),
+     "2020.01.10,00:00,\xCA\xF3\xF0\xF1\r\n"},
+    {932, "Shift-JIS", "h\r\n2020-01-10,\x93\xFA\x96\x7B\x95\x5C,\xB1,1,2,3\r\n",
+     "2020.01.10,00:00,\x93\xFA\x96\x7B\x95\x5C,\xB1,1,2\r\n"},
+    {932, "Shift-JIS date in full-width digits", "h\r\n\x82\x51\x82\x4F\x82\x51\x82\x4F-01-10,1,2\r\n",
+     "\x82\x51\x82\x4F\x82\x51\x82\x4F.01.10,00:00,1,2\r\n"},
+    {932, "UTF-8 into Shift-JIS", "\xEF\xBB\xBFh\r\n2020-01-10,\xE6\x97\xA5\xE6\x9C\xAC\xE8\xA1\xA8,\xEF\xBD\xB1\r\n",
+     "2020.01.10,00:00,\x93\xFA\x96\x7B\x95\x5C,\xB1\r\n"},
+    {932, "UTF-16 into Shift-JIS", Utf16(u"h\r\n2020-01-10,\u65e5\u672c\u8868\r\n", true),
+     "2020.01.10,00:00,\x93\xFA\x96\x7B\x95\x5C\r\n"},
+};
+
+TEST(ConvertFile, WritesTheBytesOfTheSystemsCodePage)
+{
+    int ran = 0;
+    for (const CodePageCase &c : kCodePageCases) {
+        if (c.codePage != AnsiCodePage::Identifier())
+            continue;
+        ++ran;
+        for (const bool general : {false, true}) {
+            const Outcome run = ConvertBytes(c.input, general);
+            EXPECT_EQ(run.error, "") << c.what;
+            EXPECT_EQ(run.bytes, c.output) << c.what << (general ? " (general path)" : "");
+        }
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "no fixtures for code page " << AnsiCodePage::Identifier();
 }
 
 // A UTF-16 file is read a piece at a time: characters on both sides of the piece
@@ -114,7 +172,7 @@ TEST(ConvertFile, ReadsBigUtf16FilesLikeTheirWindows1252Text)
     for (std::size_t i = 0; i < 60000; ++i)
         text += u"2020-01-10,caf\u00e9,\u20ac" + std::u16string(i % 7, u'9') + u",3,4,5,6\r\n";
     std::string ansi;
-    Cp1252::EncodeAppend(text, ansi);
+    AnsiCodePage::EncodeAppend(text, ansi);
     const std::string expected = ConvertBytes(ansi).bytes;
     ASSERT_GT(expected.size(), 1000000u);
     for (const bool bigEndian : {false, true}) {
@@ -125,7 +183,7 @@ TEST(ConvertFile, ReadsBigUtf16FilesLikeTheirWindows1252Text)
     std::u16string late = text;
     late.insert(late.size() - 4, u"\u0100");
     std::string lateAnsi;
-    Cp1252::EncodeAppend(late, lateAnsi);
+    AnsiCodePage::EncodeAppend(late, lateAnsi);
     EXPECT_TRUE(ConvertBytes(Utf16(late, false)).bytes == ConvertBytes(lateAnsi).bytes);
 }
 
@@ -180,38 +238,6 @@ TEST(ConvertFile, KeepsTheConvertedTextInTheBuffer)
     EXPECT_EQ(run.text, std::u16string(kOut1.begin(), kOut1.end()) + u"\r\n");
 }
 
-TEST(ConvertFile, FailsToOpenAMissingFileAndKeepsTheBuffer)
-{
-    TempDir dir;
-    LineList lines;
-    lines.SetText(u"previous\r\n");
-    EXPECT_EQ(ConvertError(dir.file("missing.csv"), lines),
-              "Cannot open file \"" + dir.file("missing.csv") + "\". No such file or directory");
-    EXPECT_EQ(lines.Text(), u"previous\r\n");
-}
-
-TEST(ConvertFile, NamesTheFileByItsAbsolutePath)
-{
-    TempDir dir;
-    const std::string previous = std::filesystem::current_path().string();
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    LineList lines;
-    const std::string message = ConvertError("sub/../gone.csv", lines);
-    ASSERT_EQ(::chdir(previous.c_str()), 0);
-    EXPECT_EQ(message, "Cannot open file \"" + dir.file("gone.csv") + "\". No such file or directory");
-}
-
-TEST(ConvertFile, RefusesWhatIsNotARegularFile)
-{
-    TempDir dir;
-    const std::string fifo = dir.file("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    LineList lines;
-    EXPECT_EQ(ConvertError(dir.path(), lines), "Cannot open file \"" + dir.path() + "\". Is a directory");
-    EXPECT_EQ(ConvertError(fifo, lines), "Cannot open file \"" + fifo + "\". Not a regular file");
-    EXPECT_EQ(ConvertError("/dev/zero", lines), "Cannot open file \"/dev/zero\". Not a regular file");
-}
-
 TEST(ConvertFile, RefusesATextHoldingNul)
 {
     TempDir dir;
@@ -237,61 +263,6 @@ TEST(ConvertFile, RefusesATextBeyondTheCapacity)
     // Exactly at the capacity is still fine: "h\r\nabcdefghij" is 13 characters.
     EXPECT_EQ(ConvertBytes("h\r\n2020-01-10", false, 13).bytes, "2020.01.10,00:00\r\n");
     EXPECT_EQ(ConvertBytes("h\n2020-01-10", false, 12).error, "Text exceeds memo capacity");
-}
-
-TEST(ConvertFile, FailsToOpenAFileLockedForWriting)
-{
-    TempDir dir;
-    const std::string name = dir.file("locked.csv");
-    const std::string input = kHeader + "\r\n" + kRow1 + "\r\n";
-    WriteBytes(name, input);
-    const int holder = ::open(name.c_str(), O_RDWR);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    LineList lines;
-    EXPECT_EQ(ConvertError(name, lines), "Cannot open file \"" + name + "\". Resource temporarily unavailable");
-    ::close(holder);
-    EXPECT_EQ(ReadBytes(name), input);
-}
-
-TEST(ConvertFile, FailsToCreateAFileThatOthersAreReading)
-{
-    TempDir dir;
-    const std::string name = dir.file("shared.csv");
-    const std::string input = kHeader + "\r\n" + kRow1 + "\r\n";
-    WriteBytes(name, input);
-    LineList lines;
-    HeadlessGauge gauge;
-    int holder = -1;
-    std::string message;
-    try {
-        // The reader takes its lock after the load, as another program would mid-run.
-        ConvertFile(name, lines, gauge, [&] {
-            holder = ::open(name.c_str(), O_RDONLY);
-            ::flock(holder, LOCK_SH);
-        });
-    } catch (const Exception &error) {
-        message = error.what();
-    }
-    ::close(holder);
-    EXPECT_EQ(message, "Cannot create file \"" + name + "\". Resource temporarily unavailable");
-    EXPECT_EQ(ReadBytes(name), input);
-    EXPECT_EQ(lines.Text(), std::u16string(kOut1.begin(), kOut1.end()) + u"\r\n");
-}
-
-TEST(ConvertFile, FailsToCreateAFileItMayNotWrite)
-{
-    TempDir dir;
-    const std::string name = dir.file("readonly.csv");
-    const std::string input = kHeader + "\r\n" + kRow1 + "\r\n";
-    WriteBytes(name, input);
-    ::chmod(name.c_str(), 0444);
-    const std::string message = RunUnprivileged([&] {
-        LineList lines;
-        return ConvertError(name, lines);
-    });
-    EXPECT_EQ(message, "Cannot create file \"" + name + "\". Permission denied");
-    EXPECT_EQ(ReadBytes(name), input);
-    EXPECT_EQ(ListFolder(dir.path()), "readonly.csv");
 }
 
 TEST(ConvertFile, ConvertsADotFileLikeAnyOther)

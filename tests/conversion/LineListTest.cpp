@@ -1,6 +1,6 @@
 #include "Exception.h"
 #include "ConvertLine.h"
-#include "Cp1252.h"
+#include "AnsiCodePage.h"
 #include "LineList.h"
 
 #include <gtest/gtest.h>
@@ -125,15 +125,20 @@ TEST(LineList, PutOfALineWithBreaksSplitsIt)
     EXPECT_EQ(lines.Count(), 3u);
 }
 
-TEST(LineList, TakesCharactersOutsideWindows1252)
+// A text held a byte a character turns UTF-16 when a line needs it; in a multi-byte code
+// page it is UTF-16 from the start.
+TEST(LineList, TakesCharactersOutsideTheAnsiCodePage)
 {
+    const bool singleByte = AnsiCodePage::IsSingleByte();
+    // A character with a byte of its own above ASCII: \u00e9 in Windows-1252.
+    const std::u16string high(1, singleByte ? AnsiCodePage::Decode(0xE9) : u'\u00e9');
     LineList lines;
-    lines.SetText(u"caf\u00e9\r\n\u20ac\r\n");
-    EXPECT_FALSE(lines.IsWide());
-    lines.Put(1, u"\u0100\U0001F600");
+    lines.SetText(u"caf" + high + u"\r\nx\r\n");
+    EXPECT_EQ(lines.IsWide(), !singleByte);
+    lines.Put(1, u"\U0001F600");
     EXPECT_TRUE(lines.IsWide());
-    EXPECT_EQ(lines.Text(), u"caf\u00e9\r\n\u0100\U0001F600\r\n");
-    EXPECT_EQ(lines.Get(0), u"caf\u00e9");
+    EXPECT_EQ(lines.Text(), u"caf" + high + u"\r\n\U0001F600\r\n");
+    EXPECT_EQ(lines.Get(0), u"caf" + high);
 }
 
 TEST(LineList, RefusesAnIndexOutOfBounds)
@@ -197,6 +202,8 @@ TEST(LineList, AgreesWithThePlainModelUnderRandomOperations)
 // when lines grow and the list starts without free room.
 TEST(LineList, ShiftRewriteEqualsAPutPerLine)
 {
+    if (!AnsiCodePage::IsSingleByte())
+        GTEST_SKIP() << "a text is held a byte a character only in a single-byte code page";
     std::mt19937 random(7);
     const std::string pieces[] = {"", "h", "2020-01-10", "2020-01-10,1,2,3,4,5,6", "\xe9\x80,,,,,,", "x\xff"};
     for (int round = 0; round < 200; ++round) {
@@ -207,7 +214,7 @@ TEST(LineList, ShiftRewriteEqualsAPutPerLine)
         if (random() % 2)
             text += pieces[random() % 6];
         std::u16string wide;
-        Cp1252::DecodeAppend(text, wide);
+        AnsiCodePage::DecodeAppend(text, wide);
 
         LineList walked, stepped;
         walked.SetText(wide);

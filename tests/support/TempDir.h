@@ -1,7 +1,11 @@
 #pragma once
 
-#include <functional>
+#include <filesystem>
 #include <string>
+
+// Paths in the program are UTF-8; these give the library's path for one and back.
+std::filesystem::path PathOf(const std::string &utf8);
+std::string Utf8Of(const std::filesystem::path &path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir
@@ -13,7 +17,7 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    std::string file(const std::string &name) const;
 
 private:
     std::string path_;
@@ -24,21 +28,3 @@ std::string ReadBytes(const std::string &path);
 
 // The names in a folder, sorted, without "." and "..".
 std::string ListFolder(const std::string &path);
-
-// Runs body in a child process and returns what it returns. When the tests run as root,
-// the child first drops to the unprivileged user nobody, so that permission bits bind it.
-std::string RunUnprivileged(const std::function<std::string()> &body);
-
-// Runs body in a child process as the same user, for faults that would harm the test
-// process itself (resource limits), and returns what it returns.
-std::string RunInChild(const std::function<std::string()> &body);
-
-// The user and group that RunUnprivileged runs as.
-unsigned UnprivilegedUser();
-unsigned UnprivilegedGroup();
-
-bool IsRoot();
-
-// Mounts a tmpfs of the given size at path; false when this process may not mount.
-bool MountTmpfs(const std::string &path, const std::string &options);
-void Unmount(const std::string &path);

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

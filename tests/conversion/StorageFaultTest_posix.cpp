@@ -6,6 +6,7 @@
 #include "HeadlessGauge.h"
 #include "LineList.h"
 #include "SmallTmpfs.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "FileReader.h"
 #include "SafeFileWriter.h"
 #include "SmallTmpfs.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

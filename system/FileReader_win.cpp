@@ -1,0 +1,65 @@
+#include "FileReader.h"
+
+#include "Exception.h"
+#include "Win32Handle.h"
+#include "Win32Text.h"
+
+#include <algorithm>
+#include <windows.h>
+
+namespace {
+
+HANDLE HandleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+} // namespace
+
+FileReader::FileReader(const std::string &path)
+    : path_(path)
+{
+    // Sharing reading only: a file another process has open for writing is refused, and
+    // no writer can open it while we read. A folder is refused by the system itself.
+    Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid())
+        throw OpenError(path, LastErrorText());
+    // A device (CON, NUL, COM1) or a pipe opens without waiting, but is no file to convert.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw OpenError(path, SystemErrorText(ERROR_INVALID_NAME));
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(file.get(), &size))
+        throw OpenError(path, LastErrorText());
+    size_ = static_cast<std::size_t>(size.QuadPart);
+    handle_ = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+FileReader::~FileReader()
+{
+    ::CloseHandle(HandleOf(handle_));
+}
+
+std::size_t FileReader::ReadAt(std::size_t offset, char *target, std::size_t count) const
+{
+    // ReadFile takes a 32-bit count.
+    constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t at = offset + done;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min(count - done, kMostAtOnce));
+        if (!::ReadFile(HandleOf(handle_), target + done, wanted, &got, &position)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            throw ReadError();
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}

@@ -1,0 +1,114 @@
+#include "ConversionRun.h"
+#include "ConvertFile.h"
+#include "Exception.h"
+#include "HeadlessGauge.h"
+#include "LineList.h"
+#include "SafeFileWriter.h"
+#include "TempDir.h"
+#include "Win32TestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <windows.h>
+
+// How a run meets files that Windows keeps from it: share modes and attributes. Messages
+// take the system's text for the error code, which under Wine is not Windows' text.
+namespace {
+
+const std::string kInput = "Date,Open,High,Low,Close,Volume\r\n2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+const std::string kOutput = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
+const std::u16string kConvertedText = u"2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
+
+std::string Expected(const char *what, const std::string &path, DWORD code)
+{
+    return std::string(what) + " \"" + AbsolutePath(path) + "\". " + SystemErrorText(static_cast<int>(code));
+}
+
+TEST(ConvertFile, FailsToOpenAMissingFileAndKeepsTheBuffer)
+{
+    TempDir dir;
+    LineList lines;
+    lines.SetText(u"previous\r\n");
+    const std::string name = dir.file("missing.csv");
+    EXPECT_EQ(ConvertError(name, lines), Expected("Cannot open file", name, ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(lines.Text(), u"previous\r\n");
+}
+
+TEST(ConvertFile, FailsToOpenAFileAnotherProgramIsWriting)
+{
+    TempDir dir;
+    const std::string name = dir.file("busy.csv");
+    WriteBytes(name, kInput);
+    HeldFile writer(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(writer.IsOpen());
+    LineList lines;
+    EXPECT_EQ(ConvertError(name, lines), Expected("Cannot open file", name, ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadBytes(name), kInput);
+}
+
+// A file opened by another program between the load and the save cannot be created.
+TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramOpensMidRun)
+{
+    TempDir dir;
+    const std::string name = dir.file("shared.csv");
+    WriteBytes(name, kInput);
+    LineList lines;
+    HeadlessGauge gauge;
+    std::unique_ptr<HeldFile> reader;
+    std::string message;
+    try {
+        ConvertFile(name, lines, gauge, [&] { reader = std::make_unique<HeldFile>(name, GENERIC_READ, FILE_SHARE_READ); });
+    } catch (const Exception &error) {
+        message = error.what();
+    }
+    ASSERT_TRUE(reader && reader->IsOpen());
+    reader.reset();
+    EXPECT_EQ(message, Expected("Cannot create file", name, ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadBytes(name), kInput);
+    EXPECT_EQ(lines.Text(), kConvertedText);
+}
+
+// A hidden, system or read-only file is read and converted; the save is refused and the
+// file stays as it was, with the converted text left in the buffer.
+TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
+{
+    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_READONLY)}) {
+        TempDir dir;
+        const std::string name = dir.file("data.csv");
+        WriteBytes(name, kInput);
+        ASSERT_TRUE(SetAttributes(name, attribute));
+        LineList lines;
+        EXPECT_EQ(ConvertError(name, lines), Expected("Cannot create file", name, ERROR_ACCESS_DENIED)) << attribute;
+        EXPECT_EQ(ReadBytes(name), kInput);
+        EXPECT_EQ(lines.Text(), kConvertedText);
+        EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+        SetAttributes(name, FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(ConvertFile, ConvertsAFileInAFolderOfAnyNameAndPastMaxPath)
+{
+    TempDir dir;
+    std::string folder = dir.file("Kurs \xE2\x82\xAC \xE4\xB8\xAD\xE6\x96\x87");
+    ASSERT_TRUE(std::filesystem::create_directory(PathOf(folder)));
+    const std::string shortName = folder + "\\records.csv";
+    while (folder.size() < 300) {
+        folder += "\\" + std::string(50, 'k');
+        ASSERT_TRUE(std::filesystem::create_directory(PathOf(folder)));
+    }
+    for (const std::string &name : {shortName, folder + "\\records.csv"}) {
+        // The long path is past what the test's own file functions take: the program writes it.
+        ReplaceFileContent(name, {kInput});
+        LineList lines;
+        EXPECT_EQ(ConvertError(name, lines), "") << name.size();
+        EXPECT_EQ(lines.Text(), kConvertedText);
+        LineList again;
+        EXPECT_EQ(ConvertError(name, again), "");
+        EXPECT_EQ(again.Text(), u"");
+    }
+    EXPECT_EQ(ReadBytes(shortName), "");
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "Exception.h"
+#include "FileReader.h"
+#include "SafeFileWriter.h"
+#include "TempDir.h"
+#include "Win32TestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <windows.h>
+
+// Under Wine the system's texts are Wine's, not Windows': every expected message takes the
+// text for the error code from the system instead of spelling it out.
+namespace {
+
+std::string OpenMessage(const std::string &path)
+{
+    try {
+        FileReader reader(path);
+    } catch (const Exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string ReplaceError(const std::string &path, const std::string &content)
+{
+    try {
+        ReplaceFileContent(path, {content});
+    } catch (const Exception &error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string Expected(const char *what, const std::string &path, DWORD code)
+{
+    return std::string(what) + " \"" + AbsolutePath(path) + "\". " + SystemErrorText(static_cast<int>(code));
+}
+
+std::string ReadAll(const std::string &path)
+{
+    FileReader reader(path);
+    RawBuffer<char> bytes;
+    reader.ReadAll(bytes);
+    return std::string(bytes.data(), bytes.size());
+}
+
+TEST(FileReader, RefusesWhatCannotBeOpenedWithTheSystemsText)
+{
+    TempDir dir;
+    const struct
+    {
+        std::string path;
+        DWORD code;
+    } cases[] = {
+        {dir.file("missing.csv"), ERROR_FILE_NOT_FOUND},
+        {dir.file("missing\\data.csv"), ERROR_PATH_NOT_FOUND},
+        {dir.path(), ERROR_ACCESS_DENIED},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OpenMessage(c.path), Expected("Cannot open file", c.path, c.code)) << c.path;
+}
+
+// A device opens without reading, so none of them can hang the run; each is refused.
+TEST(FileReader, RefusesDevicesAndPipesWithoutWaiting)
+{
+    for (const std::string device : {"CON", "NUL", "COM1", "\\\\.\\NUL"})
+        EXPECT_EQ(OpenMessage(device).rfind("Cannot open file \"", 0), 0u) << device;
+
+    const std::wstring pipeName = L"\\\\.\\pipe\\vb-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE pipe = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const std::string pipePath = "\\\\.\\pipe\\vb-test-" + std::to_string(::GetCurrentProcessId());
+    EXPECT_EQ(OpenMessage(pipePath), Expected("Cannot open file", pipePath, ERROR_INVALID_NAME));
+    ::CloseHandle(pipe);
+}
+
+TEST(FileReader, SharesTheFileWithReadersOnly)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "content");
+    {
+        HeldFile writer(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(writer.IsOpen());
+        EXPECT_EQ(OpenMessage(name), Expected("Cannot open file", name, ERROR_SHARING_VIOLATION));
+    }
+    HeldFile otherReader(name, GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(otherReader.IsOpen());
+    FileReader reader(name);
+    EXPECT_FALSE(HeldFile(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).IsOpen());
+    RawBuffer<char> bytes;
+    reader.ReadAll(bytes, 16);
+    EXPECT_EQ(std::string(bytes.data() + 16, bytes.size() - 16), "content");
+}
+
+TEST(SafeFileWriter, ReplacesTheContentAndLeavesNothingBeside)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old content");
+    ReplaceFileContent(name, {"new ", "content", ""});
+    EXPECT_EQ(ReadBytes(name), "new content");
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+
+    ReplaceFileContent(name, {});
+    EXPECT_EQ(ReadBytes(name), "");
+}
+
+TEST(SafeFileWriter, AWriterDestroyedUncommittedLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old");
+    {
+        SafeFileWriter writer(name);
+        writer.Write("new, never committed");
+    }
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+}
+
+// A replacement would part a file from its other names: such a file is overwritten in place.
+TEST(SafeFileWriter, KeepsHardLinksTogether)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv"), other = dir.file("other.csv");
+    WriteBytes(name, "old content");
+    ASSERT_TRUE(::CreateHardLinkW(WidePath(other).c_str(), WidePath(name).c_str(), nullptr));
+    ReplaceFileContent(name, {"new"});
+    EXPECT_EQ(ReadBytes(name), "new");
+    EXPECT_EQ(ReadBytes(other), "new");
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv other.csv");
+}
+
+// Windows refuses to create over a read-only, hidden or system file; Wine lets a hidden one
+// pass, so the writer checks the attributes itself, before anything is written.
+TEST(SafeFileWriter, RefusesReadOnlyHiddenAndSystemFiles)
+{
+    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM),
+                                  DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)}) {
+        TempDir dir;
+        const std::string name = dir.file("data.csv");
+        WriteBytes(name, "old");
+        ASSERT_TRUE(SetAttributes(name, attribute));
+        EXPECT_EQ(ReplaceError(name, "new"), Expected("Cannot create file", name, ERROR_ACCESS_DENIED)) << attribute;
+        EXPECT_EQ(ReadBytes(name), "old");
+        EXPECT_EQ(Attributes(name) & attribute, attribute);
+        EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+        SetAttributes(name, FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(SafeFileWriter, RefusesAFileOpenInAnotherProgram)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old");
+    HeldFile reader(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(ReplaceError(name, "new"), Expected("Cannot create file", name, ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+}
+
+// File names are UTF-16 to the system: any character, and paths past 260 characters.
+TEST(FileAccess, ReadsAndReplacesUnderAnyNameAndPastMaxPath)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Kurs \xE2\x82\xAC \xE4\xB8\xAD\xE6\x96\x87");
+    ASSERT_TRUE(std::filesystem::create_directory(PathOf(folder)));
+    std::string deep = folder;
+    while (deep.size() < 300) {
+        deep += "\\" + std::string(40, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(PathOf(deep))) << deep.size();
+    }
+    for (const std::string &name : {folder + "\\\xD0\x9A\xD1\x83\xD1\x80\xD1\x81.csv", deep + "\\data.csv"}) {
+        ReplaceFileContent(name, {"first"});
+        ReplaceFileContent(name, {"second"});
+        EXPECT_EQ(ReadAll(name), "second") << name.size();
+        EXPECT_EQ(OpenMessage(name + ".missing"), Expected("Cannot open file", name + ".missing", ERROR_FILE_NOT_FOUND));
+    }
+    EXPECT_EQ(AbsolutePath(deep + "\\data.csv"), deep + "\\data.csv");
+}
+
+TEST(SystemErrorText, IsTheSystemsTextWithoutTrailingFullStopsAndBlanks)
+{
+    for (const DWORD code : {DWORD(ERROR_FILE_NOT_FOUND), DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_SHARING_VIOLATION), DWORD(ERROR_DISK_FULL)}) {
+        const std::string text = SystemErrorText(static_cast<int>(code));
+        ASSERT_FALSE(text.empty()) << code;
+        const char last = text.back();
+        EXPECT_TRUE(last != '.' && last != ' ' && last != '\n' && last != '\r') << text;
+    }
+    EXPECT_EQ(SystemErrorText(0x2FFFFFFF), "");
+}
+
+TEST(AbsolutePath, IsTheSystemsFullPath)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    EXPECT_EQ(AbsolutePath(dir.path() + "/sub/../data.csv"), name);
+}
+
+} // namespace
