@@ -11,12 +11,16 @@ struct FormRect
     int top;
     int width;
     int height;
+
+    bool operator==(const FormRect &) const = default;
 };
 
 struct FormSize
 {
     int width;
     int height;
+
+    bool operator==(const FormSize &) const = default;
 };
 
 struct ControlDescription
