@@ -1,7 +1,7 @@
 #include "Dialogs.h"
 
 #include "TApplication.h"
-#include "WideText.h"
+#include "Win32Text.h"
 
 void showMessage(const std::string &text)
 {

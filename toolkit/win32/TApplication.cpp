@@ -2,7 +2,7 @@
 
 #include "ErrorBoxText.h"
 #include "TForm.h"
-#include "WideText.h"
+#include "Win32Text.h"
 
 #include <commctrl.h>
 

@@ -2,7 +2,7 @@
 
 #include "FormScaling.h"
 #include "TApplication.h"
-#include "WideText.h"
+#include "Win32Text.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "TOpenDialog.h"
 
-#include "WideText.h"
+#include "Win32Text.h"
 
 #include <commdlg.h>
 

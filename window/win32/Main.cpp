@@ -7,7 +7,7 @@
 #include "TGauge.h"
 #include "TMemo.h"
 #include "TOpenDialog.h"
-#include "WideText.h"
+#include "Win32Text.h"
 
 #include <stdexcept>
 #include <string>
