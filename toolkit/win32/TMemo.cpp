@@ -82,7 +82,9 @@ void TMemo::viewChanged()
 void TMemo::linesChanged()
 {
     stale_ = true;
-    if (inView()) {
+    // A control with the focus takes what is typed next, in view or not: it must hold the
+    // real text by then.
+    if (inView() || GetFocus() == Handle()) {
         showLines();
     } else if (GetWindowTextLengthW(Handle()) > 0) {
         // Nobody sees the old text; its memory is better given back now.

@@ -7,7 +7,8 @@
 // bars, whose lines are a LineList, the buffer a conversion run works on. The control's
 // text is only a view of those lines, and it is built only while the control is in view:
 // a run over millions of lines must not pay for a text that nobody sees. Out of view the
-// control is left empty and stale, and is filled when it comes into view or gets the focus.
+// control is left empty and stale, and is filled when it comes into view or gets the focus;
+// a control that has the focus always holds its text.
 class TMemo : public Window
 {
 public:
