@@ -45,10 +45,11 @@ wait_for "the window" find_window "$title"
 main=$window
 xdotool windowactivate --sync "$main"
 
-# Open has the focus at the start: the space bar presses it.
+# Open has the focus at the start: the space bar presses it. The dialog's title is in the
+# system's language, so the dialog is known as the window that comes to the front.
 xdotool key --clearmodifiers space
-wait_for "the Open dialog" find_window "Open"
-dialog=$window
+dialog_active() { program_runs && dialog=$(xdotool getactivewindow 2>/dev/null) && [ "$dialog" != "$main" ]; }
+wait_for "the Open dialog" dialog_active
 xdotool windowactivate --sync "$dialog"
 xdotool type --delay 20 "$(winepath -w "$file")"
 xdotool key --clearmodifiers Return

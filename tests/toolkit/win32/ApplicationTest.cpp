@@ -124,7 +124,10 @@ TEST(ApplicationTest, OpenDialogTakesAMissingNameAndOffersItAgain)
     offeredFolder.resize(offeredFolder.find(L'\0'));
     EXPECT_TRUE(std::filesystem::equivalent(offeredFolder, missing.parent_path()));
     // The system's own title; no check box, no file types; a frame that can be dragged.
-    EXPECT_EQ(title, "Open");
+    if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH) {
+        EXPECT_EQ(title, "Open");
+    }
+    EXPECT_NE(title, kTestTitle);
     EXPECT_FALSE(readOnlyBoxShown);
     EXPECT_TRUE(resizable);
     EXPECT_LE(fileTypes, 0);
