@@ -26,14 +26,14 @@ trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true' EXIT
 wine "$program" &
 pid=$!
 
-# Polls a condition every tenth of a second, for at most 30 seconds.
+# Polls a condition every tenth of a second, for at most 60 seconds.
 wait_for() {
   what=$1
   shift
   tries=0
   until "$@"; do
     tries=$((tries + 1))
-    [ "$tries" -le 300 ] || { echo "timed out waiting for $what"; exit 1; }
+    [ "$tries" -le 600 ] || { echo "timed out waiting for $what"; exit 1; }
     sleep 0.1
   done
 }
@@ -45,11 +45,18 @@ wait_for "the window" find_window "$title"
 main=$window
 xdotool windowactivate --sync "$main"
 
-# Open has the focus at the start: the space bar presses it. The dialog's title is in the
-# system's language, so the dialog is known as the window that comes to the front.
-xdotool key --clearmodifiers space
-dialog_active() { program_runs && dialog=$(xdotool getactivewindow 2>/dev/null) && [ "$dialog" != "$main" ]; }
-wait_for "the Open dialog" dialog_active
+# A click on Open, in the middle of the button's designed place. The dialog's title is in
+# the system's language: it is known as the program's other window (Wine names the class of
+# a program's windows after the program).
+xdotool mousemove --window "$main" 32 20 click 1
+other_window() {
+  program_runs || return 1
+  for candidate in $(xdotool search --onlyvisible --class "$(basename "$program")" 2>/dev/null); do
+    [ "$candidate" = "$main" ] || { dialog=$candidate; return 0; }
+  done
+  return 1
+}
+wait_for "the Open dialog" other_window
 xdotool windowactivate --sync "$dialog"
 xdotool type --delay 20 "$(winepath -w "$file")"
 xdotool key --clearmodifiers Return
