@@ -1,6 +1,7 @@
 #include "Win32GuiTest.h"
 
 #include "ProcessMessages.h"
+#include "Win32Text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +15,17 @@
 
 ModalAnswerer *ModalAnswerer::current_ = nullptr;
 
-std::string Utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
-    return out;
-}
-
-std::wstring Utf16(const std::string &text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
-    return out;
-}
-
 std::string TextOf(const LineBuffer &lines)
 {
     const std::u16string text = lines.Text();
-    return Utf8(std::wstring(text.begin(), text.end()));
+    return Narrow(std::wstring(text.begin(), text.end()));
 }
 
 std::string WindowText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Utf8(text);
+    return Narrow(text);
 }
 
 ModalAnswerer::ModalAnswerer(std::initializer_list<Answer> answers) : answers_(answers)
@@ -207,7 +186,7 @@ std::string SystemText(DWORD error)
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.'))
         text.pop_back();
-    return Utf8(text);
+    return Narrow(text);
 }
 
 TestFolder::TestFolder()
@@ -246,7 +225,7 @@ std::string ReadBytes(const std::filesystem::path &path)
 
 std::string PathText(const std::filesystem::path &path)
 {
-    return Utf8(path.wstring());
+    return Narrow(path.wstring());
 }
 
 bool WaitFor(const std::function<bool()> &condition, DWORD milliseconds)

@@ -17,9 +17,6 @@ inline const std::string kTestTitle = "vb test title";
 // The whole text of a line buffer as UTF-8, for comparisons that print well.
 std::string TextOf(const LineBuffer &lines);
 
-std::string Utf8(const std::wstring &text);
-std::wstring Utf16(const std::string &text);
-
 // A window's own text, as UTF-8.
 std::string WindowText(HWND window);
 
