@@ -1,6 +1,6 @@
 #include "MessagePump.h"
 
-#include <QCoreApplication>
+#include "ProcessMessages.h"
 
 #include <utility>
 
@@ -36,7 +36,7 @@ void MessagePump::lookAtClock()
 
     if (processedOnce_ && now - lastProcessed_ < interval_)
         return;
-    QCoreApplication::processEvents();
+    ProcessPendingMessages();
     processedOnce_ = true;
     lastProcessed_ = now_();
 }

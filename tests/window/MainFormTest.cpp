@@ -1,6 +1,8 @@
 #include "GuiTest.h"
 
+#include "FormScaling.h"
 #include "Main.h"
+#include "MainDescription.h"
 #include "TGauge.h"
 #include "TMemo.h"
 
@@ -106,6 +108,40 @@ private slots:
         const QRect actual = widget == MainForm ? QRect(QPoint(0, 0), MainForm->size()) : widget->geometry();
         QCOMPARE(actual, QRect(scale(designed.x()), scale(designed.y()), scale(designed.width()),
                                scale(designed.height())));
+    }
+
+    // Main.ui is read twice: by uic for this form, and by the generator for the Win32 form.
+    void theGeneratedDescriptionMatchesTheForm()
+    {
+        QCOMPARE(QString::fromUtf8(kMainFormDescription.caption), MainForm->windowTitle());
+        QCOMPARE(QString::fromUtf8(kMainFormDescription.className), QStringLiteral("TMainForm"));
+        QCOMPARE(QString::fromUtf8(kMainFormDescription.fontFamily), QStringLiteral("Tahoma"));
+        QCOMPARE(kMainFormDescription.fontPointSize, 8);
+        const int textHeight = QFontMetrics(MainForm->font()).height();
+        const FormSize client = FormScaling::ToTextHeight(kMainFormDescription.clientSize, textHeight);
+        QCOMPARE(QSize(client.width, client.height), MainForm->designedSize());
+
+        QStringList created;
+        for (QObject *child : MainForm->children())
+            if (child->isWidgetType())
+                created << child->objectName();
+        QStringList described;
+        for (const ControlDescription &control : kMainFormDescription.controls) {
+            const QString name = QString::fromUtf8(control.name);
+            described << name;
+            auto *widget = MainForm->findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            QVERIFY(widget->inherits(QByteArray(control.className.data(), qsizetype(control.className.size()))));
+            const FormRect r = FormScaling::ToTextHeight(control.bounds, textHeight);
+            QCOMPARE(widget->geometry(), QRect(r.left, r.top, r.width, r.height));
+        }
+        QCOMPARE(described, created);
+
+        QCOMPARE(QString::fromUtf8(kMainFormDescription.controls[1].text), MainForm->Button1->text());
+        QCOMPARE(QString::fromUtf8(kMainFormDescription.controls[2].text), textOf(MainForm->Memo1->lines()));
+        QCOMPARE(kMainFormDescription.controls[0].tabOrder, -1);
+        QCOMPARE(kMainFormDescription.controls[1].tabOrder, 0);
+        QCOMPARE(kMainFormDescription.controls[2].tabOrder, 1);
     }
 
     void theFrameIsFixedButCanBeMaximised()

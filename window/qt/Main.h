@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainFormLogic.h"
 #include "ui_Main.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@ class TOpenDialog;
 
 // The program's window: the Open button, the gauge that follows a run, the open-file
 // dialog, and the memo below the visible area whose lines are the run's buffer.
-class TMainForm : public QWidget
+class TMainForm : public QWidget, private MainFormControls
 {
     Q_OBJECT
 
@@ -34,14 +35,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class RunState;
+    bool ExecuteOpenDialog() override;
+    std::string ChosenFileName() const override;
+    void ShowMessage(const std::string &text) override;
+    void SetButtonEnabled(bool enabled) override;
+    bool ButtonHasFocus() const override;
+    void ReturnFocusToButton() override;
+    void BeginMemoRun() override;
+    void EndMemoRun() override;
+    LineBuffer &MemoLines() override;
+    ProgressGauge &Gauge() override;
+    void TerminateApplication() override;
 
     void useWholePixelFont();
     void scaleToFont();
 
     Ui::TMainForm ui;
+    MainFormLogic logic_{*this};
     QSize designedSize_;
-    bool running_ = false;
     bool restorePending_ = false;
 };
 

@@ -1,9 +1,8 @@
 #include "TApplication.h"
 
-#include <QWidget>
+#include "ErrorBoxText.h"
 
-#include <exception>
-#include <new>
+#include <QWidget>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -45,15 +44,7 @@ void TApplication::endIfTerminating()
 
 void TApplication::handleException()
 {
-    try {
-        throw;
-    } catch (const std::bad_alloc &) {
-        showException(QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        showException(QString::fromStdString(error.what()));
-    } catch (...) {
-        showException(QStringLiteral("Unknown error"));
-    }
+    showException(QString::fromStdString(CurrentExceptionMessage()));
 }
 
 void TApplication::showException(const QString &message)
@@ -63,9 +54,7 @@ void TApplication::showException(const QString &message)
 
 QString TApplication::errorBoxText(const QString &message)
 {
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
+    return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
 int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)

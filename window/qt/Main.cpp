@@ -1,8 +1,7 @@
 #include "Main.h"
 
-#include "ConvertFile.h"
 #include "Dialogs.h"
-#include "MessagePump.h"
+#include "FormScaling.h"
 #include "TApplication.h"
 #include "TGauge.h"
 #include "TMemo.h"
@@ -13,49 +12,7 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 
-#include <functional>
-
 TMainForm *MainForm = nullptr;
-
-namespace {
-
-// The text height the form was laid out for.
-constexpr int kDesignTextHeight = 13;
-
-int scaled(int value, int numerator, int denominator)
-{
-    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
-}
-
-} // namespace
-
-// What a run changes on the form, undone however the run ends.
-class TMainForm::RunState
-{
-public:
-    explicit RunState(TMainForm &form)
-        : form_(form), buttonHadFocus_(form.focusWidget() == form.Button1)
-    {
-        form_.Memo1->beginRun();
-        form_.Button1->setEnabled(false);
-        form_.running_ = true;
-    }
-    ~RunState()
-    {
-        form_.Memo1->endRun();
-        form_.Button1->setEnabled(true);
-        // Disabling the button passed the focus on to the memo; it comes back with the button.
-        if (buttonHadFocus_ && form_.focusWidget() == form_.Memo1)
-            form_.Button1->setFocus();
-        form_.running_ = false;
-    }
-    RunState(const RunState &) = delete;
-    RunState &operator=(const RunState &) = delete;
-
-private:
-    TMainForm &form_;
-    bool buttonHadFocus_;
-};
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
 {
@@ -83,7 +40,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
 void TMainForm::useWholePixelFont()
 {
     QFont pixels = font();
-    pixels.setPixelSize(scaled(pixels.pointSize(), logicalDpiY(), 72));
+    pixels.setPixelSize(FormScaling::FontPixelSize(pixels.pointSize(), logicalDpiY()));
     setFont(pixels);
 }
 
@@ -93,17 +50,15 @@ void TMainForm::scaleToFont()
 {
     const int textHeight = QFontMetrics(font()).height();
     designedSize_ = size();
-    if (textHeight == kDesignTextHeight)
+    if (textHeight == FormScaling::kDesignTextHeight)
         return;
-    designedSize_ = QSize(scaled(width(), textHeight, kDesignTextHeight),
-                          scaled(height(), textHeight, kDesignTextHeight));
+    const FormSize client = FormScaling::ToTextHeight(FormSize{width(), height()}, textHeight);
+    designedSize_ = QSize(client.width, client.height);
     resize(designedSize_);
     for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRect r = control->geometry();
-        control->setGeometry(scaled(r.x(), textHeight, kDesignTextHeight),
-                             scaled(r.y(), textHeight, kDesignTextHeight),
-                             scaled(r.width(), textHeight, kDesignTextHeight),
-                             scaled(r.height(), textHeight, kDesignTextHeight));
+        const FormRect scaled = FormScaling::ToTextHeight(FormRect{r.x(), r.y(), r.width(), r.height()}, textHeight);
+        control->setGeometry(scaled.left, scaled.top, scaled.width, scaled.height);
     }
 }
 
@@ -128,9 +83,8 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 // the program then ends.
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (running_) {
+    if (!logic_.CloseQuery()) {
         event->ignore();
-        TApplication::instance()->terminate();
         return;
     }
     QWidget::closeEvent(event);
@@ -138,12 +92,62 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
 {
-    if (!OpenDialog1->execute()) {
-        showMessage(QStringLiteral("File Not Loaded!"));
-        return;
-    }
-    const RunState run(*this);
-    MessagePump pump;
-    ConvertFile(QFile::encodeName(OpenDialog1->fileName()).toStdString(), Memo1->lines(), *Gauge1,
-                std::ref(pump));
+    logic_.Button1Click();
+}
+
+bool TMainForm::ExecuteOpenDialog()
+{
+    return OpenDialog1->execute();
+}
+
+std::string TMainForm::ChosenFileName() const
+{
+    return QFile::encodeName(OpenDialog1->fileName()).toStdString();
+}
+
+void TMainForm::ShowMessage(const std::string &text)
+{
+    showMessage(QString::fromStdString(text));
+}
+
+void TMainForm::SetButtonEnabled(bool enabled)
+{
+    Button1->setEnabled(enabled);
+}
+
+bool TMainForm::ButtonHasFocus() const
+{
+    return focusWidget() == Button1;
+}
+
+// Disabling the button passed the focus on to the memo; it comes back with the button.
+void TMainForm::ReturnFocusToButton()
+{
+    if (focusWidget() == Memo1)
+        Button1->setFocus();
+}
+
+void TMainForm::BeginMemoRun()
+{
+    Memo1->beginRun();
+}
+
+void TMainForm::EndMemoRun()
+{
+    Memo1->endRun();
+}
+
+LineBuffer &TMainForm::MemoLines()
+{
+    return Memo1->lines();
+}
+
+ProgressGauge &TMainForm::Gauge()
+{
+    return *Gauge1;
+}
+
+void TMainForm::TerminateApplication()
+{
+    TApplication::instance()->terminate();
 }

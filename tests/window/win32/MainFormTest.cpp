@@ -1,0 +1,359 @@
+#include "Win32GuiTest.h"
+
+#include "FormScaling.h"
+#include "Main.h"
+#include "MainDescription.h"
+#include "TApplication.h"
+#include "TButton.h"
+#include "TGauge.h"
+#include "TMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+const std::string kVarnu = "Date,Open,High,Low,Close,Volume\r\n2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+const std::string kBrelloc = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
+const std::string kTwoMore = "2020-01-13,1,2,3,4,5\r\n2020-01-14,1,2,3,4,5\r\n";
+const std::string kTwoMoreConverted = "2020.01.13,00:00,1,2,3,4\r\n2020.01.14,00:00,1,2,3,4\r\n";
+
+// Notes the form's state when the run lets messages through: a message posted while the
+// Open dialog closes waits in the queue until the run's pump takes it.
+class RunProbe : public Window
+{
+public:
+    explicit RunProbe(std::function<void()> onPump) : onPump_(std::move(onPump))
+    {
+        RegisterOwnClass(L"VbRunProbe", 0, nullptr, nullptr);
+        Create(L"VbRunProbe", 0, 0, L"", 0, 0, 0, 0, HWND_MESSAGE, 0);
+    }
+    void arm() { PostMessageW(Handle(), WM_APP, 0, 0); }
+    int pumps = 0;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_APP)
+            return Window::HandleMessage(message, wParam, lParam);
+        // The gauge has stepped only once the run has started its lines.
+        if (MainForm->Gauge1->Progress() > 0 && MainForm->Gauge1->PercentDone() < 100) {
+            ++pumps;
+            onPump_();
+        }
+        return 0;
+    }
+
+private:
+    std::function<void()> onPump_;
+};
+
+RECT ClientRect(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return r;
+}
+
+// A control's place in its form's client area.
+FormRect PlaceOf(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT *>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void Click()
+{
+    SendMessageW(MainForm->Button1->Handle(), BM_CLICK, 0, 0);
+}
+
+std::string MemoWindowText()
+{
+    return WindowText(MainForm->Memo1->Handle());
+}
+
+} // namespace
+
+std::ostream &operator<<(std::ostream &out, const FormRect &r)
+{
+    return out << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
+
+class MainFormTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainForm = new TMainForm;
+        ShowWindow(MainForm->Handle(), SW_SHOWNORMAL);
+        SetForegroundWindow(MainForm->Handle());
+        ASSERT_TRUE(WaitFor([] { return GetActiveWindow() == MainForm->Handle(); }));
+    }
+    void TearDown() override
+    {
+        delete MainForm;
+        MainForm = nullptr;
+    }
+
+    std::filesystem::path fixture(const std::string &content)
+    {
+        const std::filesystem::path path = folder.file("fixture " + std::to_string(++fixtures) + ".csv");
+        WriteBytes(path, content);
+        return path;
+    }
+
+    TestFolder folder;
+    int fixtures = 0;
+};
+
+TEST_F(MainFormTest, InitialState)
+{
+    EXPECT_EQ(WindowText(MainForm->Handle()), "varnu to brelloc csv");
+    EXPECT_EQ(MainForm->Gauge1->PercentDone(), 0);
+    EXPECT_EQ(WindowText(MainForm->Button1->Handle()), "Open");
+    EXPECT_EQ(GetFocus(), MainForm->Button1->Handle());
+    EXPECT_FALSE(MainForm->Memo1->inView());
+    EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
+    // Out of view the memo's text is not built.
+    EXPECT_EQ(MemoWindowText(), "");
+
+    // The memo comes after the button in the tab order.
+    HWND next = GetNextDlgTabItem(MainForm->Handle(), MainForm->Button1->Handle(), FALSE);
+    EXPECT_EQ(next, MainForm->Memo1->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(MainForm->Handle(), next, FALSE), MainForm->Button1->Handle());
+}
+
+// The form's settings come from Main.ui, through the description generated from it.
+TEST_F(MainFormTest, LayoutFollowsTheTextHeight)
+{
+    const int textHeight = MainForm->TextHeight();
+    const RECT client = ClientRect(MainForm->Handle());
+    const FormSize designed = FormScaling::ToTextHeight(kMainFormDescription.clientSize, textHeight);
+    EXPECT_EQ(client.right, designed.width);
+    EXPECT_EQ(client.bottom, designed.height);
+
+    const struct
+    {
+        HWND control;
+        FormRect designed;
+    } cases[] = {
+        {MainForm->Gauge1->Handle(), {63, 8, 83, 25}},
+        {MainForm->Button1->Handle(), {8, 8, 49, 25}},
+        {MainForm->Memo1->Handle(), {119, 39, 194, 369}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlaceOf(c.control), FormScaling::ToTextHeight(c.designed, textHeight)) << WindowText(c.control);
+}
+
+TEST_F(MainFormTest, TheFrameIsFixedButCanBeMaximised)
+{
+    const LONG_PTR style = GetWindowLongPtrW(MainForm->Handle(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    const RECT normal = ClientRect(MainForm->Handle());
+
+    ShowWindow(MainForm->Handle(), SW_MAXIMIZE);
+    ASSERT_TRUE(WaitFor([] { return MainForm->Memo1->inView(); }));
+    EXPECT_EQ(MemoWindowText(), "Memo1");
+    EXPECT_GT(ClientRect(MainForm->Handle()).right, normal.right);
+    // Below the gauge and to the right of the button.
+    const FormRect memo = PlaceOf(MainForm->Memo1->Handle());
+    const FormRect gauge = PlaceOf(MainForm->Gauge1->Handle());
+    const FormRect button = PlaceOf(MainForm->Button1->Handle());
+    EXPECT_GE(memo.top, gauge.top + gauge.height);
+    EXPECT_GE(memo.left, button.left + button.width);
+
+    ShowWindow(MainForm->Handle(), SW_RESTORE);
+    ASSERT_TRUE(WaitFor([&] { return ClientRect(MainForm->Handle()).right == normal.right; }));
+    EXPECT_EQ(ClientRect(MainForm->Handle()).bottom, normal.bottom);
+    EXPECT_FALSE(MainForm->Memo1->inView());
+}
+
+TEST_F(MainFormTest, ARunConvertsTheFileInPlace)
+{
+    const auto path = fixture(kVarnu);
+    ModalAnswerer answerer{TypeFileName(path)};
+    Click();
+
+    EXPECT_EQ(ReadBytes(path), kBrelloc);
+    EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
+    EXPECT_TRUE(MainForm->Button1->Enabled());
+    // Disabling the button must not leave the focus nowhere, or in the memo out of view.
+    EXPECT_EQ(GetFocus(), MainForm->Button1->Handle());
+    EXPECT_FALSE(MainForm->Memo1->readOnly());
+    EXPECT_EQ(TextOf(MainForm->Memo1->lines()), kBrelloc);
+    // Out of view, the memo keeps no text of its own.
+    EXPECT_EQ(MemoWindowText(), "");
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+TEST_F(MainFormTest, TheButtonIsDisabledWhileTheRunPumps)
+{
+    const auto path = fixture(kVarnu + kTwoMore);
+    int enabledWhilePumping = 0;
+    int editableWhilePumping = 0;
+    int clickableWhilePumping = 0;
+    RunProbe probe([&] {
+        enabledWhilePumping += MainForm->Button1->Enabled();
+        editableWhilePumping += !MainForm->Memo1->readOnly();
+        // The system hands a click on the button's place to the button only while it is
+        // enabled: a second run cannot start.
+        RECT r{};
+        GetWindowRect(MainForm->Button1->Handle(), &r);
+        clickableWhilePumping += WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2})
+                                 == MainForm->Button1->Handle();
+    });
+    ModalAnswerer answerer{TypeFileName(path, [&] { probe.arm(); })};
+    Click();
+
+    EXPECT_EQ(probe.pumps, 1);
+    EXPECT_EQ(enabledWhilePumping, 0);
+    EXPECT_EQ(editableWhilePumping, 0);
+    EXPECT_EQ(clickableWhilePumping, 0);
+    EXPECT_TRUE(MainForm->Button1->Enabled());
+    RECT r{};
+    GetWindowRect(MainForm->Button1->Handle(), &r);
+    EXPECT_EQ(WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), MainForm->Button1->Handle());
+    EXPECT_EQ(ReadBytes(path), kBrelloc + kTwoMoreConverted);
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+TEST_F(MainFormTest, CancelShowsFileNotLoadedAndChangesNothing)
+{
+    MainForm->Gauge1->SetProgress(40);
+    BoxSeen seen;
+    ModalAnswerer answerer{CancelDialog(), PressOk(seen)};
+    Click();
+
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text, "File Not Loaded!");
+    EXPECT_EQ(seen.icon, nullptr);
+    EXPECT_EQ(seen.title, kTestTitle);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.okButton);
+    EXPECT_EQ(MainForm->Gauge1->Progress(), 40);
+    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+TEST_F(MainFormTest, AMissingFileGivesTheOpenErrorAndTheButtonComesBack)
+{
+    const auto path = folder.file("missing.csv");
+    BoxSeen seen;
+    ModalAnswerer answerer{TypeFileName(path), PressOk(seen)};
+    Click();
+
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.text, "Cannot open file \"" + PathText(path) + "\". " + SystemText(ERROR_FILE_NOT_FOUND) + ".");
+    EXPECT_EQ(seen.icon, ErrorIcon());
+    EXPECT_EQ(seen.title, kTestTitle);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_FALSE(MainForm->Memo1->readOnly());
+    EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+TEST_F(MainFormTest, MaximisingShowsTheConvertedText)
+{
+    const auto path = fixture(kVarnu);
+    ModalAnswerer answerer{TypeFileName(path)};
+    Click();
+    EXPECT_EQ(ReadBytes(path), kBrelloc);
+
+    ShowWindow(MainForm->Handle(), SW_MAXIMIZE);
+    ASSERT_TRUE(WaitFor([] { return MainForm->Memo1->inView(); }));
+    EXPECT_EQ(MemoWindowText(), kBrelloc);
+}
+
+// A run that fails, in the load or in the save, leaves the form as the error found it,
+// shows the error once, and the next run works.
+TEST_F(MainFormTest, AFailedRunLeavesTheFormReadyForTheNext)
+{
+    const std::string threeRecords = kVarnu + kTwoMore;
+    const std::string converted = kBrelloc + kTwoMoreConverted;
+    const auto path = fixture(threeRecords);
+    {
+        // The file turns read-only while the lines are rewritten: the save fails.
+        BoxSeen seen;
+        RunProbe probe([&] { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY); });
+        ModalAnswerer answerer{TypeFileName(path, [&] { probe.arm(); }), PressOk(seen)};
+        Click();
+
+        EXPECT_EQ(probe.pumps, 1);
+        EXPECT_EQ(seen.text, "Cannot create file \"" + PathText(path) + "\". " + SystemText(ERROR_ACCESS_DENIED) + ".");
+        EXPECT_EQ(seen.icon, ErrorIcon());
+        EXPECT_TRUE(answerer.allAnswered());
+        EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
+        EXPECT_EQ(TextOf(MainForm->Memo1->lines()), converted);
+        EXPECT_EQ(ReadBytes(path), threeRecords);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    {
+        // A text the buffer refuses: the load fails and the gauge stays where it was.
+        const std::string withNul("h\0\r\0\n\0", 6);
+        WriteBytes(path, withNul);
+        BoxSeen seen;
+        ModalAnswerer answerer{TypeFileName(path), PressOk(seen)};
+        Click();
+
+        EXPECT_EQ(seen.text.rfind("Cannot convert file \"" + PathText(path) + "\".", 0), 0u) << seen.text;
+        EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
+        EXPECT_EQ(ReadBytes(path), withNul);
+    }
+    {
+        WriteBytes(path, threeRecords);
+        ModalAnswerer answerer{TypeFileName(path)};
+        Click();
+
+        EXPECT_EQ(ReadBytes(path), converted);
+        EXPECT_TRUE(answerer.allAnswered());
+        EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+        EXPECT_TRUE(MainForm->Button1->Enabled());
+    }
+}
+
+// Closing only asks the program to end once the click has returned to the main loop, so the
+// click runs inside the application's own loop here. Last, as it ends that loop for good.
+TEST_F(MainFormTest, ZClosingDuringARunStillWritesTheFile)
+{
+    TApplication &application = *TApplication::instance();
+    const auto path = fixture(kVarnu + kTwoMore);
+    bool shownAfterClose = false;
+    RunProbe probe([&] {
+        MainForm->Close();
+        shownAfterClose = IsWindowVisible(MainForm->Handle()) != FALSE;
+    });
+    ModalAnswerer answerer{TypeFileName(path, [&] { probe.arm(); })};
+    // Should the run never close the form, the test ends instead of waiting for ever.
+    const UINT_PTR deadline = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) {
+        ADD_FAILURE() << "the form did not close";
+        TApplication::instance()->terminate();
+    });
+    PostMessageW(MainForm->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(MainForm->Button1->Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(MainForm->Button1->Handle()));
+    application.run();
+    KillTimer(nullptr, deadline);
+
+    EXPECT_EQ(probe.pumps, 1);
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_TRUE(application.terminated());
+    EXPECT_EQ(ReadBytes(path), kBrelloc + kTwoMoreConverted);
+    EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}

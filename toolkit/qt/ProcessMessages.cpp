@@ -1,0 +1,8 @@
+#include "ProcessMessages.h"
+
+#include <QCoreApplication>
+
+void ProcessPendingMessages()
+{
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,91 @@
+#include "TGauge.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TGauge";
+
+} // namespace
+
+TGauge::TGauge(HWND parent, int left, int top, int width, int height, int id)
+{
+    RegisterOwnClass(kClassName, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
+    Create(kClassName, 0, WS_CHILD | WS_VISIBLE, L"", left, top, width, height, parent, id);
+}
+
+void TGauge::SetProgress(int value)
+{
+    if (value_.SetProgress(value))
+        changed();
+}
+
+void TGauge::SetMaxValue(int value)
+{
+    if (value_.SetMaxValue(value))
+        changed();
+}
+
+void TGauge::changed()
+{
+    ++repaints_;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+// The text is drawn black on the white background first; inverting the bar's part then
+// leaves the bar black and the text on it white.
+void TGauge::Draw(HDC target) const
+{
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    if (width <= 0 || height <= 0)
+        return;
+    const MemoryDC dc(target);
+    const UniqueGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(target, width, height));
+    const Selection selectedBitmap(dc.get(), bitmap.get());
+
+    FillRect(dc.get(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT inner{1, 1, width - 1, height - 1};
+    FillRect(dc.get(), &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%d%%", value_.PercentDone());
+    const Selection selectedFont(dc.get(), font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc.get(), TRANSPARENT);
+    SetTextColor(dc.get(), RGB(0, 0, 0));
+    DrawTextW(dc.get(), text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+
+    const int barWidth = static_cast<int>(static_cast<long long>(inner.right - inner.left) * value_.PercentDone() / 100);
+    if (barWidth > 0)
+        PatBlt(dc.get(), inner.left, inner.top, barWidth, inner.bottom - inner.top, DSTINVERT);
+
+    BitBlt(target, 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+}
+
+LRESULT TGauge::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        const PaintScope paint(Handle());
+        Draw(paint.get());
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        Draw(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_ERASEBKGND:
+        // Every pixel is drawn in WM_PAINT; erasing first would only flicker.
+        return 1;
+    case WM_SETFONT:
+        font_ = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam))
+            InvalidateRect(Handle(), nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
+    default:
+        return Window::HandleMessage(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "MainFormLogic.h"
+#include "TForm.h"
+
+#include <memory>
+
+class TButton;
+class TGauge;
+class TMemo;
+class TOpenDialog;
+
+// The program's window: the Open button, the gauge that follows a run, the open-file
+// dialog, and the memo below the visible area whose lines are the run's buffer. Built from
+// the settings of Main.ui.
+class TMainForm : public TForm, private MainFormControls
+{
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    TButton *Button1 = nullptr;
+    TGauge *Gauge1 = nullptr;
+    TOpenDialog *OpenDialog1 = nullptr;
+    TMemo *Memo1 = nullptr;
+
+    // Asks for a file and converts it in place.
+    void Button1Click(Window *Sender);
+
+protected:
+    bool CloseQuery() override;
+    void Resized() override;
+
+private:
+    bool ExecuteOpenDialog() override;
+    std::string ChosenFileName() const override;
+    void ShowMessage(const std::string &text) override;
+    void SetButtonEnabled(bool enabled) override;
+    bool ButtonHasFocus() const override;
+    void ReturnFocusToButton() override;
+    void BeginMemoRun() override;
+    void EndMemoRun() override;
+    LineBuffer &MemoLines() override;
+    ProgressGauge &Gauge() override;
+    void TerminateApplication() override;
+
+    // The components, owned by the form and destroyed before its window.
+    std::unique_ptr<TGauge> gauge_;
+    std::unique_ptr<TButton> button_;
+    std::unique_ptr<TMemo> memo_;
+    std::unique_ptr<TOpenDialog> openDialog_;
+    MainFormLogic logic_{*this};
+};
+
+extern TMainForm *MainForm;
