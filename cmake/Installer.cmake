@@ -1,0 +1,23 @@
+# The Windows downloads: the portable program, varnu2brelloc.exe, which needs only system
+# DLLs, and varnu2brelloc-<version>-setup.exe, a per-user NSIS installer built from
+# app/varnu2brelloc.nsi whenever the program changes.
+if(NOT VB_BUILD_GUI OR NOT TARGET varnu2brelloc)
+  return()
+endif()
+
+find_program(VB_MAKENSIS makensis)
+if(NOT VB_MAKENSIS)
+  message(STATUS "makensis not found: no Windows installer")
+  return()
+endif()
+
+set(vb_installer ${CMAKE_BINARY_DIR}/varnu2brelloc-${PROJECT_VERSION}-setup.exe)
+add_custom_command(
+  OUTPUT ${vb_installer}
+  COMMAND ${VB_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:varnu2brelloc>
+          -DOUTFILE=${vb_installer} ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi
+  DEPENDS varnu2brelloc ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi
+  COMMENT "Building the installer ${vb_installer}"
+  VERBATIM)
+add_custom_target(installer ALL DEPENDS ${vb_installer})
+set(VB_INSTALLER ${vb_installer} CACHE INTERNAL "The Windows installer")
