@@ -1,6 +1,6 @@
-# The Windows downloads: the portable program, varnu2brelloc.exe, which needs only system
-# DLLs, and varnu2brelloc-<version>-setup.exe, a per-user NSIS installer built from
-# app/varnu2brelloc.nsi whenever the program changes.
+# The Windows downloads, in <build>/downloads: the portable program varnu2brelloc.exe,
+# which needs only system DLLs, and varnu2brelloc-<version>-setup.exe, a per-user NSIS
+# installer built from app/varnu2brelloc.nsi whenever the program changes.
 if(NOT VB_BUILD_GUI OR NOT TARGET varnu2brelloc)
   return()
 endif()
@@ -11,13 +11,16 @@ if(NOT VB_MAKENSIS)
   return()
 endif()
 
-set(vb_installer ${CMAKE_BINARY_DIR}/varnu2brelloc-${PROJECT_VERSION}-setup.exe)
+set(vb_downloads ${CMAKE_BINARY_DIR}/downloads)
+set(vb_portable ${vb_downloads}/varnu2brelloc.exe)
+set(vb_installer ${vb_downloads}/varnu2brelloc-${PROJECT_VERSION}-setup.exe)
 add_custom_command(
-  OUTPUT ${vb_installer}
-  COMMAND ${VB_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:varnu2brelloc>
+  OUTPUT ${vb_portable} ${vb_installer}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:varnu2brelloc> ${vb_portable}
+  COMMAND ${VB_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=${vb_portable}
           -DOUTFILE=${vb_installer} ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi
   DEPENDS varnu2brelloc ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi
-  COMMENT "Building the installer ${vb_installer}"
+  COMMENT "Building the Windows downloads in ${vb_downloads}"
   VERBATIM)
-add_custom_target(installer ALL DEPENDS ${vb_installer})
+add_custom_target(downloads ALL DEPENDS ${vb_portable} ${vb_installer})
 set(VB_INSTALLER ${vb_installer} CACHE INTERNAL "The Windows installer")
