@@ -2,7 +2,7 @@
 ; %LOCALAPPDATA%\Programs, with a Start-menu shortcut and an uninstaller registered for the
 ; user. /S installs or uninstalls silently.
 ;
-; makensis -DVERSION=1.0.0 -DPROGRAM=path\to\varnu2brelloc.exe -DOUTFILE=setup.exe varnu2brelloc.nsi
+; makensis -DVERSION=1.0.0 -DPROGRAM=varnu2brelloc.exe -DICON=varnu2brelloc.ico -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
 
 Unicode true
 Target amd64-unicode
@@ -20,6 +20,8 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${KEY}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${TITLE} ${VERSION}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${TITLE}"
