@@ -1,0 +1,71 @@
+#!/bin/sh
+# Installs the Windows installer silently under Wine, in a Wine prefix of its own, checks the
+# program, the uninstaller, the Start-menu shortcut and the uninstall entry, starts the
+# installed program until its window appears, uninstalls silently and checks that nothing
+# is left. Run it on an X server of its own: with-xvfb --wm -- windows-install-test.sh ...
+# Every Wine process of the prefix must see that display, so all of them start in here.
+# Usage: windows-install-test.sh INSTALLER WORK_DIR
+# Exits 77 (skipped) when Wine or the X tools are missing.
+set -eu
+
+installer=$1
+work=$2
+key=varnu2brelloc
+title="varnu to brelloc csv"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\varnu2brelloc'
+
+skip() { echo "$1: skipped"; exit 77; }
+fail() { echo "FAIL: $1"; exit 1; }
+for tool in wine wineserver winepath xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || skip "missing $tool"
+done
+[ -n "${DISPLAY:-}" ] || skip "no display: run it through with-xvfb"
+
+rm -rf "$work"
+mkdir -p "$work"
+WINEPREFIX="$work/prefix"
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'exit 1' INT TERM HUP
+
+wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot could not make the prefix"; }
+windows_path() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')"; }
+folder=$(windows_path '%LOCALAPPDATA%')/Programs/$key
+shortcut=$(windows_path '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs/varnu\ to\ brelloc.lnk
+wineserver -w
+
+wine "$installer" /S
+wineserver -w
+for file in "$folder/$key.exe" "$folder/uninstall.exe" "$shortcut"; do
+  [ -f "$file" ] || fail "not installed: $file"
+done
+echo "installed: $(ls "$folder" | tr '\n' ' ')"
+wine reg query "$uninstall_key" >"$work/entry.txt" 2>/dev/null || fail "no uninstall entry"
+tr -d '\r' <"$work/entry.txt" | grep -E 'DisplayName|UninstallString|InstallLocation'
+grep -q 'DisplayName.*varnu to brelloc' "$work/entry.txt" || fail "the uninstall entry has no name"
+grep -q 'QuietUninstallString.*uninstall.exe" /S' "$work/entry.txt" || fail "the uninstall entry has no silent command"
+
+# The installed program shows its window.
+program=$(winepath -w "$folder/$key.exe" 2>/dev/null)
+wine "$program" >"$work/program.log" 2>&1 &
+tries=0
+until xdotool search --name "^$title\$" >/dev/null 2>&1; do
+  tries=$((tries + 1))
+  [ "$tries" -le 600 ] || fail "no window named \"$title\""
+  sleep 0.1
+done
+echo "window \"$title\" shown"
+wineserver -k
+wineserver -w
+
+wine "$folder/uninstall.exe" /S
+# The uninstaller runs on from a copy of itself; wait until every process of the prefix ends.
+wineserver -w
+[ ! -e "$folder" ] || fail "left after uninstalling: $(ls -A "$folder")"
+[ ! -e "$shortcut" ] || fail "the shortcut is left after uninstalling"
+if wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  fail "the uninstall entry is left after uninstalling"
+fi
+echo "uninstalled: no files, shortcut or entry left"
