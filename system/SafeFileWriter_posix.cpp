@@ -248,13 +248,15 @@ void SafeFileWriter::Impl::commitNewFile()
 {
     if (::fsync(newFile_.get()) != 0)
         throw WriteError();
+    // Nothing but the rename between naming the file and replacing the target: a program
+    // killed in between leaves the name behind.
     if (newName_.empty())
         nameNewFile();
-    if (::close(newFile_.release()) != 0)
-        throw WriteError();
     if (::rename(newName_.get().c_str(), realPath_.c_str()) != 0)
         throw WriteError();
     newName_.release();
+    // After fsync, closing has nothing left to report.
+    newFile_ = FileDescriptor();
     SyncDirectory(DirectoryOf(realPath_));
 }
 
