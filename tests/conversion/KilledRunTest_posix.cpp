@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -35,7 +36,7 @@ constexpr int kRows = 150000;
 #else
 constexpr int kRows = 400000;
 #endif
-constexpr int kKillsPerStage = 10;
+constexpr int kKills = 40;
 
 const char *const kStages[] = {"load", "loop", "save", "done"};
 
@@ -177,27 +178,34 @@ TEST_P(KilledRun, LeavesTheOldOrTheWholeNewContent)
     const std::string old = OldContent();
     const std::string converted = NewContent();
 
-    // An uncut run shows when each stage begins here.
-    WriteBytes(name, old);
-    double loopAt = 0, saveAt = 0, doneAt = 0;
-    {
-        ConvertChild run(name, c.unnamedFiles);
-        for (const auto &[stage, at] : run.Follow())
-            (stage == "loop" ? loopAt : stage == "save" ? saveAt : doneAt) = at;
-        ASSERT_TRUE(WIFEXITED(run.ended()) && WEXITSTATUS(run.ended()) == 0);
+    // Uncut runs show when each stage begins here; the middle of three, since the first
+    // run on a fresh file often differs.
+    std::vector<double> starts[3];
+    for (int run = 0; run < 3; ++run) {
+        WriteBytes(name, old);
+        ConvertChild child(name, c.unnamedFiles);
+        for (const auto &[stage, at] : child.Follow())
+            starts[stage == "loop" ? 0 : stage == "save" ? 1 : 2].push_back(at);
+        ASSERT_TRUE(WIFEXITED(child.ended()) && WEXITSTATUS(child.ended()) == 0);
+        ASSERT_TRUE(ReadBytes(name) == converted) << "an uncut run does not convert the file";
+        ASSERT_EQ(ListFolder(folder.path()), "records.csv");
     }
-    ASSERT_TRUE(ReadBytes(name) == converted) << "an uncut run does not convert the file";
-    ASSERT_EQ(ListFolder(folder.path()), "records.csv");
-    ASSERT_TRUE(loopAt > 0 && saveAt >= loopAt && doneAt >= saveAt);
+    double bounds[4] = {0, 0, 0, 0};
+    for (int stage = 0; stage < 3; ++stage) {
+        ASSERT_EQ(starts[stage].size(), 3u);
+        std::sort(starts[stage].begin(), starts[stage].end());
+        bounds[stage + 1] = starts[stage][1];
+    }
+    ASSERT_TRUE(bounds[1] > 0 && bounds[2] >= bounds[1] && bounds[3] >= bounds[2]);
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    const double bounds[] = {0, loopAt, saveAt, doneAt};
     std::map<std::string, int> reached;
-    int oldKept = 0, newWhole = 0, namedJustBeforeRename = 0;
-    for (int kill = 0; kill < 3 * kKillsPerStage; ++kill) {
-        // Each stage gets its share of the kills, at moments spread over it.
-        const int stage = kill % 3;
+    int oldKept = 0, newWhole = 0, leftBeside = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        // Each stage gets its share of the kills, at moments spread over it; the save,
+        // where the file changes, a double share.
+        const int stage = std::min(kill % 4, 2);
         const double at = std::uniform_real_distribution<double>(bounds[stage], bounds[stage + 1])(random);
         WriteBytes(name, old);
         std::string reachedStage;
@@ -224,19 +232,19 @@ TEST_P(KilledRun, LeavesTheOldOrTheWholeNewContent)
             ASSERT_EQ(beside.size(), 1u) << ListFolder(folder.path());
             EXPECT_TRUE(after == old);
             EXPECT_TRUE(ReadBytes(beside[0]) == converted) << "left beside the file: " << beside[0];
-            ++namedJustBeforeRename;
         }
+        leftBeside += beside.empty() ? 0 : 1;
         for (const std::string &leftOver : beside)
             std::filesystem::remove(leftOver);
     }
 
     std::printf("%s, %s: stages began at %.3f (loop), %.3f (save), %.3f s (done); seed %u\n", TypeName(c.type),
-                c.unnamedFiles ? "unnamed file" : "named file", loopAt, saveAt, doneAt, seed);
-    std::printf("  %d kills, ended in", 3 * kKillsPerStage);
+                c.unnamedFiles ? "unnamed file" : "named file", bounds[1], bounds[2], bounds[3], seed);
+    std::printf("  %d kills, ended in", kKills);
     for (const char *stage : kStages)
         std::printf(" %s: %d,", stage, reached[stage]);
-    std::printf(" old bytes kept: %d, whole new bytes: %d, left beside the file after naming: %d\n", oldKept,
-                newWhole, namedJustBeforeRename);
+    std::printf(" old bytes kept: %d, whole new bytes: %d, a file left beside it: %d\n", oldKept, newWhole,
+                leftBeside);
 }
 
 INSTANTIATE_TEST_SUITE_P(, KilledRun,
