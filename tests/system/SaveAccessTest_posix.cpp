@@ -18,13 +18,22 @@
 
 namespace {
 
+// "<text of err>", built by appending: GCC 12 at -O3 takes "<" + a string for an overlapping copy.
+std::string ErrorMark(int err)
+{
+    std::string mark = "<";
+    mark += SystemErrorText(err);
+    mark += ">";
+    return mark;
+}
+
 // The file's access ACL in short text form ("u::rw-,u:nobody:rw-,g::r--,m::r--,o::r--"),
 // or the error that prevented reading it.
 std::string AclText(const std::string &path)
 {
     const acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
     if (!acl)
-        return "<" + SystemErrorText(errno) + ">";
+        return ErrorMark(errno);
     char *text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
     std::string result = text ? text : "<no text>";
     ::acl_free(text);
@@ -47,7 +56,7 @@ std::string Attribute(const std::string &path, const char *name)
 {
     char value[256];
     const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
-    return size < 0 ? "<" + SystemErrorText(errno) + ">" : std::string(value, static_cast<std::size_t>(size));
+    return size < 0 ? ErrorMark(errno) : std::string(value, static_cast<std::size_t>(size));
 }
 
 struct Status
