@@ -12,11 +12,13 @@
 // writers (on Windows: opens it without sharing, and refuses a read-only, hidden or system
 // file): when that fails, nothing is written and "Cannot create file ..." is thrown. The
 // new content then goes to a file of its own beside the target (a symbolic link is
-// followed to its end, and stays a link), which takes the target's place in one step on
-// Commit. Where no such file can stand in for the target, the content is kept until Commit,
-// which reserves the space in the target before overwriting it in place. Any failure to
-// write throws "Stream write error"; a writer destroyed without Commit leaves the target
-// as it was and nothing beside it.
+// followed to its end, and stays a link), which carries the target's owner, permissions
+// and attributes (on POSIX its ACL and extended attributes too; when those cannot be
+// copied, "Cannot create file ..." is thrown) and takes the target's place in one step on
+// Commit. Where no such file can stand in for the target, the content is kept until
+// Commit, which reserves the space in the target before overwriting it in place. Any
+// failure to write throws "Stream write error"; a writer destroyed without Commit leaves
+// the target as it was and nothing beside it.
 class SafeFileWriter
 {
 public:

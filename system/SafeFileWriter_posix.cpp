@@ -1,5 +1,6 @@
 #include "SafeFileWriter.h"
 
+#include "AccessCopy.h"
 #include "Exception.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -67,13 +69,63 @@ void SyncDirectory(const std::string &directory)
         ::fsync(fd.get());
 }
 
+// A name in the file system that is removed with its owner unless it was given up.
+class OwnedName
+{
+public:
+    OwnedName() = default;
+    explicit OwnedName(std::string name) : name_(std::move(name)) {}
+    ~OwnedName()
+    {
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    }
+    OwnedName(OwnedName &&other) noexcept : name_(std::exchange(other.name_, {})) {}
+    OwnedName &operator=(OwnedName &&other) noexcept
+    {
+        OwnedName(std::move(other)).swap(*this);
+        return *this;
+    }
+    void swap(OwnedName &other) noexcept { name_.swap(other.name_); }
+    bool empty() const { return name_.empty(); }
+    const std::string &get() const { return name_; }
+    void release() { name_.clear(); }
+
+private:
+    std::string name_;
+};
+
+// ".<name>.XXXXXX" beside path, for mkostemp or for FillRandom. A long name is cut short so
+// that the hidden one stays within the length a folder entry may have.
+std::string HiddenPattern(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string base = path.substr(slash + 1);
+    constexpr std::size_t kAdded = std::char_traits<char>::length("..XXXXXX");
+    return path.substr(0, slash + 1) + "." + base.substr(0, NAME_MAX - kAdded) + ".XXXXXX";
+}
+
+void FillRandom(std::string &pattern)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+        pattern[i] = kLetters[pick(random)];
+}
+
+// The name through which an open file without a name of its own can be linked into a folder.
+std::string ProcName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 } // namespace
 
 class SafeFileWriter::Impl
 {
 public:
     explicit Impl(const std::string &path);
-    ~Impl();
     Impl(const Impl &) = delete;
     Impl &operator=(const Impl &) = delete;
 
@@ -81,16 +133,19 @@ public:
     void commit();
 
 private:
-    bool openTemporary();
-    void commitTemporary();
+    void openNewFile(const std::string &path);
+    void nameNewFile();
+    void commitNewFile();
     void commitInPlace();
 
     FileDescriptor target_;
     struct stat status_{};
     std::string realPath_;
     // The new content's own file, while one stands in for the target.
-    FileDescriptor temporary_;
-    std::string temporaryName_;
+    FileDescriptor newFile_;
+    // Its hidden name: from the start where the file system makes no unnamed file, else only
+    // from the moment before it replaces the target.
+    OwnedName newName_;
     std::size_t written_ = 0;
     // The new content, where it must wait to be written over the target in place.
     std::string pending_;
@@ -116,61 +171,92 @@ SafeFileWriter::Impl::Impl(const std::string &path)
         && atResolved.st_ino == status_.st_ino;
     if (resolvable && status_.st_nlink == 1) {
         realPath_ = resolved;
-        openTemporary();
+        openNewFile(path);
     }
 }
 
-SafeFileWriter::Impl::~Impl()
+// A new file in the real target's folder with its owner, mode, ACL and extended attributes;
+// unnamed where the file system allows it, so that nothing is left behind if the program
+// ends before Commit. Leaves newFile_ closed, with nothing left behind, when no such file
+// can stand in for the target.
+void SafeFileWriter::Impl::openNewFile(const std::string &path)
 {
-    if (!temporaryName_.empty())
-        ::unlink(temporaryName_.c_str());
-}
-
-// A new file beside the real target, with its owner and mode. Returns false, with nothing
-// left behind, when no such file can stand in for the target.
-bool SafeFileWriter::Impl::openTemporary()
-{
-    const std::size_t slash = realPath_.rfind('/');
-    std::string name = realPath_.substr(0, slash + 1) + "." + realPath_.substr(slash + 1) + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    const bool sameOwner = ::fchown(fd.get(), status_.st_uid, status_.st_gid) == 0;
-    if (!sameOwner || ::fchmod(fd.get(), status_.st_mode & 07777) != 0) {
-        ::unlink(name.c_str());
-        return false;
+    FileDescriptor fd(::open(DirectoryOf(realPath_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    // The file is named through /proc on Commit; without /proc a named file stands in.
+    if (fd.get() >= 0 && ::access(ProcName(fd.get()).c_str(), F_OK) != 0)
+        fd = FileDescriptor();
+    OwnedName name;
+    if (fd.get() < 0) {
+        // Refused (EOPNOTSUPP, EISDIR, EINVAL: no unnamed files here), or the folder admits
+        // no new file at all, which mkostemp finds out too.
+        std::string pattern = HiddenPattern(realPath_);
+        fd = FileDescriptor(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd.get() < 0)
+            return;
+        name = OwnedName(std::move(pattern));
     }
-    temporary_ = std::move(fd);
-    temporaryName_ = std::move(name);
-    return true;
+    // Giving the file another owner needs privileges; without them the target is
+    // overwritten in place, which keeps everything it carries.
+    if (::fchown(fd.get(), status_.st_uid, status_.st_gid) != 0 || ::fchmod(fd.get(), status_.st_mode & 07777) != 0)
+        return;
+    // A copy that fails (an input/output error, no space for the attributes) fails the save
+    // before anything is written rather than quietly losing what the file carries.
+    if (const int err = CopyAccessAndAttributes(realPath_, target_.get(), realPath_, fd.get()); err != 0)
+        throw CreateError(path, SystemErrorText(err));
+    newFile_ = std::move(fd);
+    newName_ = std::move(name);
 }
 
 void SafeFileWriter::Impl::write(std::string_view bytes)
 {
-    if (temporary_.get() < 0) {
+    if (newFile_.get() < 0) {
         pending_.append(bytes);
         return;
     }
-    if (!WriteAllAt(temporary_.get(), written_, bytes))
+    if (!WriteAllAt(newFile_.get(), written_, bytes))
         throw WriteError();
     written_ += bytes.size();
 }
 
 void SafeFileWriter::Impl::commit()
 {
-    if (temporary_.get() >= 0)
-        commitTemporary();
+    if (newFile_.get() >= 0)
+        commitNewFile();
     else
         commitInPlace();
 }
 
-void SafeFileWriter::Impl::commitTemporary()
+// Links the finished, flushed unnamed file into the folder under a fresh hidden name, the
+// moment before that name replaces the target.
+void SafeFileWriter::Impl::nameNewFile()
 {
-    if (::fsync(temporary_.get()) != 0 || ::close(temporary_.release()) != 0)
+    const std::string from = ProcName(newFile_.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = HiddenPattern(realPath_);
+        FillRandom(name);
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            newName_ = OwnedName(std::move(name));
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw WriteError();
+}
+
+void SafeFileWriter::Impl::commitNewFile()
+{
+    if (::fsync(newFile_.get()) != 0)
         throw WriteError();
-    if (::rename(temporaryName_.c_str(), realPath_.c_str()) != 0)
+    // Nothing but the rename between naming the file and replacing the target: a program
+    // killed in between leaves the name behind.
+    if (newName_.empty())
+        nameNewFile();
+    if (::rename(newName_.get().c_str(), realPath_.c_str()) != 0)
         throw WriteError();
-    temporaryName_.clear();
+    newName_.release();
+    // After fsync, closing has nothing left to report.
+    newFile_ = FileDescriptor();
     SyncDirectory(DirectoryOf(realPath_));
 }
 

@@ -19,10 +19,13 @@ std::string Utf8Of(const std::filesystem::path &path)
     return std::string(text.begin(), text.end());
 }
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(Utf8Of(std::filesystem::temp_directory_path())) {}
+
+TempDir::TempDir(const std::string &parent)
 {
     std::random_device random;
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const std::filesystem::path base = PathOf(parent);
+    std::filesystem::create_directories(base);
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
         const std::filesystem::path candidate = base / ("vb-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate))

@@ -7,11 +7,13 @@
 std::filesystem::path PathOf(const std::string &utf8);
 std::string Utf8Of(const std::filesystem::path &path);
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, or under parent, removed with
+// everything in it.
 class TempDir
 {
 public:
     TempDir();
+    explicit TempDir(const std::string &parent);
     ~TempDir();
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;

@@ -1,13 +1,17 @@
 #include "Exception.h"
 #include "FileReader.h"
 #include "SafeFileWriter.h"
-#include "SmallTmpfs.h"
 #include "ChildProcess.h"
+#include "FileSystemFolder.h"
+#include "SmallTmpfs.h"
+#include "SyscallFault.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -146,6 +150,87 @@ TEST_F(MountedFolder, AReadOnlyMountCannotBeCreated)
     EXPECT_EQ(ReplaceError(name, "new"), "Cannot create file \"" + name + "\". Read-only file system");
     EXPECT_EQ(ReadBytes(name), "old");
 }
+
+class SafeFileWriterOn : public ::testing::TestWithParam<FileSystemFolder::Type>
+{
+};
+
+std::string EntryCount(const std::string &folder)
+{
+    const auto entries = std::filesystem::directory_iterator(folder);
+    return std::to_string(std::distance(begin(entries), end(entries)));
+}
+
+// Where the file system makes unnamed files, the new content has no name until it replaces
+// the file, so a program that ends before then leaves nothing behind; elsewhere a hidden
+// named file stands in while it is written.
+TEST_P(SafeFileWriterOn, TheNewContentIsNamedOnlyWhenItReplacesTheFile)
+{
+    const FileSystemFolder folder(GetParam());
+    if (!folder.ready())
+        GTEST_SKIP() << folder.whyNot() << "; skipped";
+    const std::string name = folder.file("data.csv");
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new file" : "unnamed files refused");
+        WriteBytes(name, "old");
+        const std::string told = RunInChild([&] {
+            if (!unnamed && !RefuseUnnamedFiles(EOPNOTSUPP))
+                return std::string("<cannot refuse unnamed files>");
+            std::string story;
+            {
+                SafeFileWriter dropped(name);
+                dropped.Write("never saved");
+                story += "entries while writing: " + EntryCount(folder.path());
+            }
+            story += "\ndropped: " + ListFolder(folder.path()) + " " + ReadBytes(name);
+            SafeFileWriter writer(name);
+            writer.Write("new");
+            story += "\nentries while writing: " + EntryCount(folder.path());
+            writer.Commit();
+            return story + "\ncommitted: " + ListFolder(folder.path()) + " " + ReadBytes(name);
+        });
+        const std::string whileWriting = unnamed ? "1" : "2";
+        EXPECT_EQ(told, "entries while writing: " + whileWriting + "\ndropped: data.csv old\nentries while writing: "
+                            + whileWriting + "\ncommitted: data.csv new");
+    }
+}
+
+// The hidden name is cut to fit, so that the longest names are replaced through a new file
+// as well.
+TEST_P(SafeFileWriterOn, LongNamesAreReplacedThroughANewFile)
+{
+    const FileSystemFolder folder(GetParam());
+    if (!folder.ready())
+        GTEST_SKIP() << folder.whyNot() << "; skipped";
+    for (const bool unnamed : {true, false}) {
+        for (const std::size_t length : {200u, 247u, 248u, 255u}) {
+            SCOPED_TRACE(std::to_string(length) + (unnamed ? " bytes, unnamed new file" : " bytes, named new file"));
+            const std::string base(length, 'n');
+            const std::string name = folder.file(base);
+            WriteBytes(name, "old");
+            struct stat before {};
+            ::stat(name.c_str(), &before);
+            const std::string told = RunInChild([&] {
+                if (!unnamed && !RefuseUnnamedFiles(EOPNOTSUPP))
+                    return std::string("<cannot refuse unnamed files>");
+                return ReplaceError(name, "new");
+            });
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(ReadBytes(name), "new");
+            struct stat after {};
+            ::stat(name.c_str(), &after);
+            EXPECT_NE(after.st_ino, before.st_ino) << "overwritten in place";
+            EXPECT_EQ(ListFolder(folder.path()), base);
+            ::unlink(name.c_str());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SafeFileWriterOn,
+                         ::testing::Values(FileSystemFolder::Type::Ext4, FileSystemFolder::Type::Tmpfs),
+                         [](const ::testing::TestParamInfo<FileSystemFolder::Type> &tested) {
+                             return std::string(TypeName(tested.param));
+                         });
 
 TEST(FileReader, ReadsTheWholeFileBesideOtherReaders)
 {

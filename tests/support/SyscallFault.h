@@ -1,0 +1,10 @@
+#pragma once
+
+// Faults that a file system would cause, made by a seccomp filter in the calling process
+// (from then on, for good: call them in a child). False where no filter could be installed.
+
+// Opening an unnamed file (O_TMPFILE) fails with err, as on a file system without them.
+bool RefuseUnnamedFiles(int err);
+
+// Setting an extended attribute or an ACL on an open file (fsetxattr) fails with err.
+bool RefuseAttributeWrites(int err);
