@@ -1,21 +1,75 @@
 // Writes a varnu file of N records: a header line, then one dated record per line with
 // CR LF breaks, like 1970-01-01,100.000000,100.268728,98.305133,99.804877,4279348.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
+namespace {
+
+void PrintUsage(std::FILE *to, const char *program)
+{
+    std::fprintf(to,
+                 "usage: %s [--] RECORDS FILE\n"
+                 "Writes a varnu file: a header line and RECORDS dated records (0 or more), each\n"
+                 "with CR LF. The same RECORDS always give the same file.\n"
+                 "  --help  print this text\n",
+                 program);
+}
+
+// Wrong arguments: the usage on stderr and status 2, so that a script sees the mistake.
+int UsageError(const char *program, const char *problem, const char *argument)
+{
+    std::fprintf(stderr, "%s: %s%s\n", program, problem, argument);
+    PrintUsage(stderr, program);
+    return 2;
+}
+
+// A whole non-negative decimal number, or -1.
+long ParseRecords(const char *text)
+{
+    if (*text < '0' || *text > '9')
+        return -1;
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    return errno == 0 && *end == '\0' ? value : -1;
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s RECORDS FILE\n", argv[0]);
-        return 2;
+    const char *program = argv[0];
+    const char *operands[2] = {};
+    int count = 0;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (options && std::strcmp(argument, "--") == 0) {
+            options = false;
+        } else if (options && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
+            PrintUsage(stdout, program);
+            return 0;
+        } else if (options && argument[0] == '-' && argument[1] != '\0') {
+            return UsageError(program, "unknown option ", argument);
+        } else if (count == 2) {
+            return UsageError(program, "too many arguments: ", argument);
+        } else {
+            operands[count++] = argument;
+        }
     }
-    const long records = std::strtol(argv[1], nullptr, 10);
-    std::FILE *out = std::fopen(argv[2], "wb");
+    if (count < 2)
+        return UsageError(program, count == 0 ? "no record count and no file given" : "no file given", "");
+    const long records = ParseRecords(operands[0]);
+    if (records < 0)
+        return UsageError(program, "not a record count: ", operands[0]);
+    std::FILE *out = std::fopen(operands[1], "wb");
     if (!out) {
-        std::perror(argv[2]);
+        std::perror(operands[1]);
         return 1;
     }
     std::fputs("Date,Open,High,Low,Close,Volume\r\n", out);

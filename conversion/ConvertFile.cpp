@@ -49,7 +49,7 @@ void ConvertFile(const std::string &fileName, LineBuffer &lines, ProgressGauge &
             RewriteLines(lines, count, gauge, processMessages);
         }
     } catch (const std::bad_alloc &) {
-        // Rewritten lines can be longer than the originals; the buffer could not grow.
+        // Rewritten lines can be longer than the lines they replace; the buffer could not grow.
         throw Exception("Text exceeds memo capacity");
     }
 

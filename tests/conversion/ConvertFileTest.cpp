@@ -181,7 +181,7 @@ TEST(ConvertFile, ReadsBigUtf16FilesLikeTheirWindows1252Text)
         EXPECT_TRUE(outcome.bytes == expected) << (bigEndian ? "big-endian" : "little-endian");
     }
     std::u16string late = text;
-    late.insert(late.size() - 4, u"\u0100");
+    late.insert(late.end() - 4, u'\u0100');
     std::string lateAnsi;
     AnsiCodePage::EncodeAppend(late, lateAnsi);
     EXPECT_TRUE(ConvertBytes(Utf16(late, false)).bytes == ConvertBytes(lateAnsi).bytes);

@@ -7,8 +7,9 @@ set -eu
 program=$1
 output=$2
 title="varnu to brelloc csv"
+with_xvfb="$(dirname "$0")/../support/with-xvfb"
 
-for tool in xvfb-run xwd convert; do
+for tool in Xvfb xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool: skipped"; exit 77; }
 done
 
@@ -19,9 +20,9 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS
 fi
 
-# The rest runs inside xvfb-run, which provides DISPLAY and a server that ends with it.
+# The rest runs on an X server of its own, which ends with it.
 export program output title
-exec xvfb-run -a -s "-screen 0 640x480x24" sh -eu -c '
+exec "$with_xvfb" --screen 640x480x24 sh -eu -c '
   unset QT_QPA_PLATFORM
   rm -f "$output"
   "$program" &

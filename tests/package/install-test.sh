@@ -12,6 +12,7 @@ build=$2
 work=$3
 name=varnu2brelloc
 title="varnu to brelloc csv"
+with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with-xvfb"
 entry=/usr/share/applications/$name.desktop
 icon=/usr/share/icons/hicolor/scalable/apps/$name.svg
 
@@ -19,7 +20,7 @@ skip() { echo "$1: skipped"; exit 77; }
 fail() { echo "FAIL: $1"; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
-for tool in apt-get dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run xwininfo; do
+for tool in apt-get dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate Xvfb xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || skip "missing $tool"
 done
 if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed' || [ -e "/usr/bin/$name" ]; then
@@ -66,7 +67,7 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 
 # Start it as the desktop entry does, with nothing from the build or test environment.
 env -i PATH=/usr/bin:/bin HOME="$work" command="$command" title="$title" log="$work/program.log" \
-  xvfb-run -a -s "-screen 0 640x480x24" sh -eu -c '
+  "$with_xvfb" --screen 640x480x24 sh -eu -c '
   "$command" >"$log" 2>&1 &
   pid=$!
   trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
