@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -57,21 +62,73 @@ void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
     }
 }
 
+template <class Unit>
+void CountPieces(const Unit *units, std::size_t from, std::size_t length, BreakCounts &counts,
+                 const std::function<void()> &idle)
+{
+    while (from < length) {
+        const std::size_t to = std::min(length, from + kPieceUnits);
+        CountPiece(units + from, units + to, counts);
+        from = to;
+        if (from < length && idle)
+            idle();
+    }
+}
+
+// A pair split by a border between pieces counts once.
+template <class Unit>
+bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
+{
+    return border > 0 && border < length && units[border - 1] == Unit('\r') && units[border] == Unit('\n');
+}
+
 } // namespace
 
 template <class Unit>
 BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle)
 {
     BreakCounts counts;
-    for (std::size_t from = 0; from < length;) {
-        const std::size_t to = std::min(length, from + kPieceUnits);
-        CountPiece(units + from, units + to, counts);
-        // A pair split by the pieces' border.
-        counts.pairs += to < length && units[to - 1] == Unit('\r') && units[to] == Unit('\n');
-        from = to;
-        if (from < length && idle)
-            idle();
+    // A big text is counted in two halves at once, the second by a thread of its own, when
+    // the system gives one.
+    std::size_t half = length / 2 >= 2 * kPieceUnits ? length / 2 / kPieceUnits * kPieceUnits : length;
+    BreakCounts second;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread helper;
+    if (half < length) {
+        try {
+            helper = std::thread([&] {
+                CountPieces(units, half, length, second, {});
+                const std::lock_guard lock(mutex);
+                done = true;
+                finished.notify_one();
+            });
+        } catch (const std::system_error &) {
+            half = length;
+        }
     }
+    CountPieces(units, 0, half, counts, idle);
+    if (helper.joinable()) {
+        // Waiting for the other half is no reason to stop answering.
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return done; })) {
+            if (idle) {
+                lock.unlock();
+                idle();
+                lock.lock();
+            }
+        }
+        lock.unlock();
+        helper.join();
+        counts.crs += second.crs;
+        counts.lfs += second.lfs;
+        counts.pairs += second.pairs;
+        counts.nul |= second.nul;
+        counts.high |= second.high;
+    }
+    for (std::size_t border = kPieceUnits; border < length; border += kPieceUnits)
+        counts.pairs += PairAcross(units, length, border);
     counts.endsWithBreak = length > 0 && (units[length - 1] == Unit('\r') || units[length - 1] == Unit('\n'));
     return counts;
 }
