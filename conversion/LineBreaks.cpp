@@ -14,7 +14,7 @@
 namespace {
 
 // Units counted between two calls of idle: a few milliseconds of work.
-constexpr std::size_t kPieceUnits = std::size_t(4) << 20;
+constexpr std::size_t kPieceUnits = std::size_t(1) << 20;
 
 template <class Unit>
 void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)

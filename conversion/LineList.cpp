@@ -5,15 +5,13 @@
 #include "Exception.h"
 #include "FileReader.h"
 #include "LineBreaks.h"
-#include "SafeFileWriter.h"
+#include "PieceWriter.h"
 #include "StreamedRewrite.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -50,60 +48,6 @@ void AdoptCopy(LineStore<Unit> &store, const std::basic_string<Unit> &text)
     units.append(text.data(), text.size());
     store.Adopt(std::move(units), 0);
 }
-
-// The new content of a run's file, piece by piece. The file is opened for writing when the
-// first piece is ready, so a small file is opened only once all its lines are rewritten.
-// A failure is kept, and what follows it dropped, until Commit raises it: after the last
-// line, where a save after the rewrite would.
-class PieceWriter
-{
-public:
-    explicit PieceWriter(const std::string &fileName) : fileName_(fileName) {}
-
-    void Write(std::string_view piece)
-    {
-        if (failure_)
-            return;
-        try {
-            if (!writer_)
-                writer_.emplace(fileName_);
-            writer_->Write(piece);
-            written_ += piece.size();
-        } catch (const Exception &) {
-            fail();
-        }
-    }
-
-    void Commit()
-    {
-        if (!failure_) {
-            try {
-                if (!writer_)
-                    writer_.emplace(fileName_);
-                writer_->Commit();
-                return;
-            } catch (const Exception &) {
-                fail();
-            }
-        }
-        std::rethrow_exception(failure_);
-    }
-
-    std::size_t Written() const { return written_; }
-
-private:
-    void fail()
-    {
-        failure_ = std::current_exception();
-        // Leaves the file as it was and nothing beside it.
-        writer_.reset();
-    }
-
-    const std::string &fileName_;
-    std::optional<SafeFileWriter> writer_;
-    std::exception_ptr failure_;
-    std::size_t written_ = 0;
-};
 
 } // namespace
 
@@ -311,6 +255,7 @@ void LineList::hold(Form form)
         narrow_.Clear();
     if (form != Form::Wide)
         wide_.Clear();
+    FileMapping::ReleaseInBackground(std::move(whole_.mapping));
     whole_ = WholeText();
     saved_ = SavedText();
     form_ = form;

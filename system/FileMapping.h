@@ -23,6 +23,11 @@ public:
 
     std::string_view Bytes() const { return {data_, size_}; }
 
+    // Gives the view up on a thread of its own where it is big: unmapping hundreds of
+    // megabytes, and freeing the pages of a replaced file that only the view still held,
+    // takes longer than a window may go without answering.
+    static void ReleaseInBackground(FileMapping &&mapping);
+
 private:
     void release();
 
