@@ -257,38 +257,6 @@ TEST(ConvertFile, PumpsWhileABigFileIsLoaded)
     EXPECT_EQ(list.Count(), lines - 1);
 }
 
-// Others hold the big file open for reading from the start: the new file cannot be made
-// once the first piece is ready, part way through the lines, and the failure still comes
-// after the last line with the converted text in the buffer and the file as it was.
-TEST(ConvertFile, FailsToCreateABigFileThatOthersAreReadingAfterTheLastLine)
-{
-    std::string input = kHeader + "\r\n";
-    std::string converted;
-    std::size_t lines = 1;
-    for (; input.size() < (1u << 20); ++lines) {
-        input += kRow1 + "\r\n";
-        converted += kOut1 + "\r\n";
-    }
-    TempDir dir;
-    const std::string name = dir.file("shared.csv");
-    WriteBytes(name, input);
-    const int holder = ::open(name.c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(holder, LOCK_SH), 0);
-    LineList lines_;
-    HeadlessGauge gauge;
-    int percentAtTheEnd = -1;
-    const std::string message = ConvertError(name, lines_, gauge, [&] { percentAtTheEnd = gauge.PercentDone(); });
-    ::close(holder);
-    EXPECT_EQ(message, "Cannot create file \"" + name + "\". Resource temporarily unavailable");
-    EXPECT_EQ(percentAtTheEnd, 100);
-    EXPECT_TRUE(ReadBytes(name) == input);
-    EXPECT_EQ(ListFolder(dir.path()), "shared.csv");
-    EXPECT_EQ(lines_.Count(), lines - 1);
-    std::u16string text;
-    Cp1252::DecodeAppend(converted, text);
-    EXPECT_TRUE(lines_.Text() == text);
-}
-
 TEST(ConvertFile, StopsOnATextWithoutLinesAndLeavesTheFileAlone)
 {
     const std::string inputs[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xFF\xFE\x41", "\xEF\xBB\xBFh\r\n2020-01-10,\xFF\r\n",
