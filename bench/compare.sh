@@ -27,19 +27,22 @@ small=$((records / 5))
 { printf '\xef\xbb\xbf'; cat "$work/ansi.csv"; } > "$work/utf8.csv"
 { printf '\xff\xfe'; iconv -f ASCII -t UTF-16LE "$work/ansi.csv"; } > "$work/utf16.csv"
 size_mb=$(( $(stat -c %s "$work/ansi.csv") / 1000000 ))
+size_mib=$(( $(stat -c %s "$work/ansi.csv") / 1048576 ))
 
 awk_rewrite='NR>1{printf "%s.%s.%s,00:00,%s,%s,%s,%s\r\n", substr($1,1,4), substr($1,6,2), substr($1,9,2), $2,$3,$4,$5}'
 
-# One hyperfine run per command, each on a fresh copy of its input; prints the median.
+# One hyperfine run per command, each on a fresh copy of its input; prints the median wall
+# time and the mean user and system times, in seconds.
 median() {
   local name=$1 input=$2; shift 2
   hyperfine --style none --runs "$runs" --warmup 1 \
     --prepare "cp $work/$input $work/run.csv && sync" \
     --export-csv "$work/$name.timing" --command-name "$name" "$@" >/dev/null 2>&1
-  awk -F, 'NR==2{print $4}' "$work/$name.timing"
+  awk -F, 'NR==2{print $4 ":" $5 ":" $6}' "$work/$name.timing"
 }
 
 echo "file: $records records, $size_mb MB, on /dev/shm; median of $runs runs"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 t_cp=$(median cp ansi.csv "cp $work/run.csv $work/copy.csv")
 t_awk=$(median mawk ansi.csv "mawk -F, '$awk_rewrite' $work/run.csv > $work/awk.csv")
 t_core=$(median core ansi.csv "$bench $work/run.csv")
@@ -55,35 +58,50 @@ cp "$work/ansi.csv" "$work/run.csv"; "$bench" "$work/run.csv" > "$work/core.figu
 cmp -s "$work/run.csv" "$work/awk.csv" && same=yes || same=NO
 cp "$work/ansi.csv" "$work/run.csv"; "$bench" --window "$work/run.csv" > "$work/window.figures"
 cmp -s "$work/run.csv" "$work/awk.csv" && same_window=yes || same_window=NO
+for input in utf8 utf16; do
+  cp "$work/$input.csv" "$work/run.csv"; "$bench" "$work/run.csv" > /dev/null
+  cmp -s "$work/run.csv" "$work/awk.csv" && eval "same_$input=yes" || eval "same_$input=NO"
+done
 
+wall() { echo "${1%%:*}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
 verdict() { awk -v v="$1" -v op="$2" -v limit="$3" 'BEGIN{ok = (op == "<=") ? v <= limit : v >= limit; print ok ? "met" : "MISSED"}'; }
 
-printf '\n%-40s %10s %10s\n' "command" "median s" "x cp"
-for row in "cp:$t_cp" "cp, UTF-8 file:$t_cp_utf8" "cp, UTF-16 LE file (twice the size):$t_cp_utf16" "mawk one-liner:$t_awk" "core mode:$t_core" "window mode:$t_window" \
-           "core, UTF-8 with mark:$t_utf8" "core, UTF-16 LE with mark:$t_utf16" "core, $small records:$t_small"; do
-  printf '%-40s %10.3f %10s\n' "${row%%:*}" "${row##*:}" "$(ratio "${row##*:}" "$t_cp")"
+printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x cp" "user s" "system s"
+for row in "cp=$t_cp" "cp, UTF-8 file=$t_cp_utf8" "cp, UTF-16 LE file (twice the size)=$t_cp_utf16" \
+           "mawk one-liner=$t_awk" "core mode=$t_core" "window mode=$t_window" \
+           "core, UTF-8 with mark=$t_utf8" "core, UTF-16 LE with mark=$t_utf16" "core, $small records=$t_small"; do
+  IFS=: read -r median user system <<< "${row##*=}"
+  printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_cp")")" "$user" "$system"
 done
 
-core_rss=$(awk '/^peak resident/{print $3}' "$work/core.figures")
-window_rss=$(awk '/^peak resident/{print $3}' "$work/window.figures")
+figure() { awk -v key="$1" 'index($0, key) == 1 {print $(NF - 1)}' "$2"; }
+core_rss=$(figure "peak resident" "$work/core.figures")
+window_rss=$(figure "peak resident" "$work/window.figures")
+core_private=$(figure "peak private" "$work/core.figures")
+window_private=$(figure "peak private" "$work/window.figures")
 repaints=$(awk '/^gauge repaints/{print $3}' "$work/window.figures")
-silence=$(awk '/^longest silence/{print $3}' "$work/window.figures")
+silence=$(figure "longest silence" "$work/window.figures")
 document=$(awk '/^memo document/{print $3, $4}' "$work/window.figures")
-load_save=$(awk '/^load and save/{print $4}' "$work/window.figures")
+load_save=$(figure "load and save" "$work/window.figures")
 
-printf '\n%-48s %12s %10s %8s\n' "target" "measured" "limit" "verdict"
-check() { printf '%-48s %12s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
-check "core mode / cp" "$(ratio "$t_core" "$t_cp")" "<=" 2.5
-check "mawk / core mode" "$(ratio "$t_awk" "$t_core")" ">=" 6
-check "window mode / core mode" "$(ratio "$t_window" "$t_core")" "<=" 1.3
+printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
+check() { printf '%-52s %10s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
+check "core mode / cp" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 2
+check "core mode / cp (the goal)" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 1.5
+check "mawk / core mode" "$(ratio "$(wall "$t_awk")" "$(wall "$t_core")")" ">=" 10
+check "window mode / core mode" "$(ratio "$(wall "$t_window")" "$(wall "$t_core")")" "<=" 1.1
+check "longest stretch without events, click to saved, ms" "$silence" "<=" 50
 check "gauge repaints (window mode)" "$repaints" "<=" 101
-check "longest stretch without events, ms" "$silence" "<=" 50
-check "peak memory / file size (core)" "$(ratio "$core_rss" "$size_mb")" "<=" 2.5
-check "peak memory / file size (window)" "$(ratio "$window_rss" "$size_mb")" "<=" 2.5
-check "UTF-8 with mark / cp of that file" "$(ratio "$t_utf8" "$t_cp_utf8")" "<=" 3
-check "UTF-16 LE with mark / cp of that file" "$(ratio "$t_utf16" "$t_cp_utf16")" "<=" 3
-check "$records records / $small records" "$(ratio "$t_core" "$t_small")" "<=" 5.5
-printf '%-48s %12s\n' "loading and saving, before and after the pump, ms" "$load_save"
-printf '%-48s %12s\n' "memo document during the window run" "$document"
-printf '%-48s %12s\n' "output equals mawk's (core / window)" "$same / $same_window"
+check "UTF-8 with mark / cp of that file" "$(ratio "$(wall "$t_utf8")" "$(wall "$t_cp_utf8")")" "<=" 2
+check "UTF-16 LE with mark / cp of that file" "$(ratio "$(wall "$t_utf16")" "$(wall "$t_cp_utf16")")" "<=" 2
+check "private memory peak / file size (core)" "$(ratio "$core_private" "$size_mib")" "<=" 0.25
+check "private memory peak / file size (window)" "$(ratio "$window_private" "$size_mib")" "<=" 0.25
+check "$records records / $small records" "$(ratio "$(wall "$t_core")" "$(wall "$t_small")")" "<=" 5.5
+printf '%-52s %10s\n' "peak private memory, MB (core / window)" "$core_private / $window_private"
+printf '%-52s %10s\n' "peak resident memory, MB (core / window)" "$core_rss / $window_rss"
+printf '%-52s %10s\n' "before the first line and after the last, ms" "$load_save"
+printf '%-52s %10s\n' "memo document during the window run" "$document"
+printf '%-52s %10s\n' "output equals mawk's (core / window)" "$same / $same_window"
+printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE)" "$same_utf8 / $same_utf16"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

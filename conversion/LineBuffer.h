@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,4 +36,16 @@ public:
 
     // Writes the content to the file in the ANSI code page, without a byte-order mark.
     virtual void SaveToFile(const std::string &fileName) = 0;
+
+    // The load that starts a run: LoadFromFile, calling idle now and then while a big file
+    // is read, so that a window goes on answering. The default only loads.
+    virtual void LoadForRun(const std::string &fileName, const std::function<void()> &idle);
+
+    // The rest of a run: for each line a from 1 to Count() - 1, in order, puts ConvertLine of
+    // line a into line a - 1 and calls step(); then deletes the last line and saves over
+    // the file. idle may be called between the pieces of a long save. The default does just
+    // that through Get, Put, Delete and SaveToFile; a buffer may do the same its own way, as
+    // long as the outcome and its failures are the same.
+    virtual void RewriteAndSave(const std::string &fileName, const std::function<void()> &step,
+                                const std::function<void()> &idle);
 };

@@ -1,10 +1,18 @@
 #include "LineList.h"
 
+#include "ConvertLine.h"
 #include "AnsiCodePage.h"
 #include "Exception.h"
+#include "FileReader.h"
+#include "LineBreaks.h"
+#include "PieceWriter.h"
+#include "StreamedRewrite.h"
+#include "TextEncoding.h"
 #include "TextFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,7 +58,17 @@ LineList::LineList(std::size_t capacity)
 
 std::size_t LineList::Count() const
 {
-    return wide_ ? wideStore_.Count() : narrow_.Count();
+    switch (form_) {
+    case Form::Narrow:
+        return narrow_.Count();
+    case Form::Wide:
+        return wide_.Count();
+    case Form::Whole:
+        return whole_.lines;
+    case Form::Saved:
+        return saved_.lines;
+    }
+    return 0;
 }
 
 void LineList::checkIndex(std::size_t index) const
@@ -62,11 +80,11 @@ void LineList::checkIndex(std::size_t index) const
 std::u16string_view LineList::Get(std::size_t index)
 {
     checkIndex(index);
-    if (wide_)
-        return wideStore_.Line(index);
-    const std::string_view line = narrow_.Line(index);
+    split();
+    if (form_ == Form::Wide)
+        return wide_.Line(index);
     scratch_.clear();
-    AnsiCodePage::DecodeAppend(line, scratch_);
+    AnsiCodePage::DecodeAppend(narrow_.Line(index), scratch_);
     return scratch_;
 }
 
@@ -84,63 +102,86 @@ void LineList::Put(std::size_t index, std::u16string_view text)
         SetText(whole);
         return;
     }
-    if (wide_) {
-        wideStore_.Put(index, text);
-        return;
+    split();
+    if (form_ == Form::Narrow) {
+        std::string narrow;
+        if (NarrowExactly(text, narrow)) {
+            narrow_.Put(index, narrow);
+            return;
+        }
+        // The line needs UTF-16: hold the whole text that way from now on.
+        widen();
     }
-    std::string narrow;
-    if (NarrowExactly(text, narrow)) {
-        narrow_.Put(index, narrow);
-        return;
-    }
-    // The line needs UTF-16: hold the whole text that way from now on.
-    const std::u16string whole = Text();
-    wide_ = true;
-    narrow_.Clear();
-    AdoptCopy(wideStore_, whole);
-    wideStore_.Put(index, text);
+    wide_.Put(index, text);
 }
 
 void LineList::Delete(std::size_t index)
 {
     checkIndex(index);
-    if (wide_)
-        wideStore_.Delete(index);
+    split();
+    if (form_ == Form::Wide)
+        wide_.Delete(index);
     else
         narrow_.Delete(index);
 }
 
 std::u16string LineList::Text() const
 {
-    if (wide_) {
-        std::u16string text(wideStore_.Front());
-        text += wideStore_.Back();
-        return text;
-    }
     std::u16string text;
-    text.reserve(narrow_.Size());
-    AnsiCodePage::DecodeAppend(narrow_.Front(), text);
-    AnsiCodePage::DecodeAppend(narrow_.Back(), text);
+    switch (form_) {
+    case Form::Wide:
+        text = wide_.Front();
+        text += wide_.Back();
+        break;
+    case Form::Narrow:
+        text.reserve(narrow_.Size());
+        AnsiCodePage::DecodeAppend(narrow_.Front(), text);
+        AnsiCodePage::DecodeAppend(narrow_.Back(), text);
+        break;
+    case Form::Whole:
+        AnsiCodePage::DecodeAppend(whole_.text, text);
+        break;
+    case Form::Saved: {
+        const RawBuffer<char> bytes = readBack(0);
+        AnsiCodePage::DecodeAppend(std::string_view(bytes.data(), bytes.size()), text);
+        break;
+    }
+    }
     return text;
 }
 
 void LineList::LoadFromFile(const std::string &fileName)
 {
-    LoadedText text = LoadText(fileName, capacity_);
-    wide_ = text.wide;
-    if (wide_) {
-        narrow_.Clear();
-        wideStore_.Adopt(std::move(text.units), text.textStart);
-    } else {
-        wideStore_.Clear();
-        narrow_.Adopt(std::move(text.narrow), text.textStart);
+    load(fileName, {});
+}
+
+void LineList::LoadForRun(const std::string &fileName, const std::function<void()> &idle)
+{
+    load(fileName, idle);
+}
+
+void LineList::load(const std::string &fileName, const std::function<void()> &idle)
+{
+    LoadedText text = LoadText(fileName, capacity_, idle);
+    if (text.wide) {
+        hold(Form::Wide);
+        wide_.Adopt(std::move(text.units), text.textStart);
+        return;
     }
+    hold(Form::Whole);
+    whole_.text = text.Narrow();
+    whole_.lines = text.lines;
+    whole_.start = text.textStart;
+    // Moving the two keeps where their bytes are, so the view stays good.
+    whole_.copy = std::move(text.narrow);
+    whole_.mapping = std::move(text.mapping);
 }
 
 void LineList::SaveToFile(const std::string &fileName)
 {
-    if (wide_)
-        SaveText(fileName, wideStore_.Front(), wideStore_.Back());
+    split();
+    if (form_ == Form::Wide)
+        SaveText(fileName, wide_.Front(), wide_.Back());
     else
         SaveText(fileName, narrow_.Front(), narrow_.Back());
 }
@@ -150,12 +191,120 @@ void LineList::SetText(std::u16string_view text)
     text = text.substr(0, text.find(u'\0'));
     const std::u16string normal = NormalisedCopy(text);
     std::string narrow;
-    wide_ = !NarrowExactly(normal, narrow);
-    if (wide_) {
-        narrow_.Clear();
-        AdoptCopy(wideStore_, normal);
-    } else {
-        wideStore_.Clear();
+    if (NarrowExactly(normal, narrow)) {
+        hold(Form::Narrow);
         AdoptCopy(narrow_, narrow);
+    } else {
+        hold(Form::Wide);
+        AdoptCopy(wide_, normal);
     }
+}
+
+void LineList::RewriteAndSave(const std::string &fileName, const std::function<void()> &step,
+                              const std::function<void()> &idle)
+{
+    if (form_ == Form::Saved)
+        split();
+    if (form_ != Form::Wide) {
+        rewriteWhole(fileName, step, idle);
+        return;
+    }
+    wide_.ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char16_t>, step);
+    wide_.Delete(wide_.Count() - 1);
+    SaveText(fileName, wide_.Front(), wide_.Back(), idle);
+}
+
+// A single-byte text goes from where it is held straight to the file, a piece at a time;
+// no second copy of the text is made unless the save fails.
+void LineList::rewriteWhole(const std::string &fileName, const std::function<void()> &step,
+                            const std::function<void()> &idle)
+{
+    const std::string_view text = form_ == Form::Narrow ? narrow_.Whole() : whole_.text;
+    const std::size_t lines = Count();
+    PieceWriter writer(fileName);
+    RewriteLinesAbove(text, [&](std::string_view piece) { writer.Write(piece); }, step);
+    try {
+        writer.Commit();
+    } catch (const Exception &) {
+        // A failed save leaves the converted text in the list, as a rewrite line by line does.
+        const std::size_t gap = GapFor(text.size());
+        RawBuffer<char> converted;
+        converted.resize(gap);
+        RewriteLinesAbove(
+            text,
+            [&](std::string_view piece) {
+                if (converted.size() > gap && idle)
+                    idle();
+                converted.append(piece.data(), piece.size());
+            },
+            [] {});
+        hold(Form::Narrow);
+        narrow_.Adopt(std::move(converted), gap);
+        throw;
+    }
+    hold(Form::Saved);
+    saved_.path = AbsolutePath(fileName);
+    saved_.bytes = writer.Written();
+    saved_.lines = lines > 0 ? lines - 1 : 0;
+}
+
+// Drops whatever the other forms hold.
+void LineList::hold(Form form)
+{
+    if (form != Form::Narrow)
+        narrow_.Clear();
+    if (form != Form::Wide)
+        wide_.Clear();
+    FileMapping::ReleaseInBackground(std::move(whole_.mapping));
+    whole_ = WholeText();
+    saved_ = SavedText();
+    form_ = form;
+}
+
+void LineList::split()
+{
+    if (form_ == Form::Whole) {
+        RawBuffer<char> units;
+        std::size_t start = whole_.start;
+        if (whole_.copy.empty()) {
+            start = GapFor(whole_.text.size());
+            units.resize(start + whole_.text.size());
+            if (!whole_.text.empty())
+                std::memcpy(units.data() + start, whole_.text.data(), whole_.text.size());
+        } else {
+            units = std::move(whole_.copy);
+        }
+        hold(Form::Narrow);
+        narrow_.Adopt(std::move(units), start);
+    } else if (form_ == Form::Saved) {
+        const std::size_t gap = GapFor(saved_.bytes);
+        RawBuffer<char> units = readBack(gap);
+        hold(Form::Narrow);
+        narrow_.Adopt(std::move(units), gap);
+    }
+}
+
+// The saved file's bytes after leading free units. Should another program have changed
+// the file since, what it holds is not the list's text: the list is then empty.
+RawBuffer<char> LineList::readBack(std::size_t leading) const
+{
+    RawBuffer<char> bytes;
+    try {
+        const FileReader reader(saved_.path);
+        reader.ReadAll(bytes, leading);
+    } catch (const Exception &) {
+        bytes.clear();
+    }
+    const std::size_t length = bytes.size() >= leading ? bytes.size() - leading : 0;
+    const BreakCounts counts = CountBreaks(bytes.data() + leading, length);
+    if (length != saved_.bytes || counts.nul || !counts.Normalised() || (length > 0 && !counts.endsWithBreak))
+        bytes.resize(leading);
+    return bytes;
+}
+
+void LineList::widen()
+{
+    const std::u16string whole = Text();
+    hold(Form::Wide);
+    AdoptCopy(wide_, whole);
 }

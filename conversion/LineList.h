@@ -1,14 +1,22 @@
 #pragma once
 
+#include "FileMapping.h"
 #include "LineBuffer.h"
 #include "LineStore.h"
+#include "RawBuffer.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The plain-list line buffer: the whole text in contiguous memory, without an allocation
 // per line. A text whose every character has an ANSI code page byte of its own is held as
 // those bytes, which is also how it is saved; any other text is held as UTF-16.
+//
+// A run over a single-byte text never splits it into lines: the text stays where the load
+// left it (a big file's own pages where they need no change), and the rewrite goes from it
+// straight to the file. Afterwards the list holds the saved file's text, and reads it back
+// from the file the first time anything but Count asks for it.
 class LineList : public LineBuffer
 {
 public:
@@ -24,21 +32,63 @@ public:
     std::u16string Text() const override;
     void LoadFromFile(const std::string &fileName) override;
     void SaveToFile(const std::string &fileName) override;
+    void LoadForRun(const std::string &fileName, const std::function<void()> &idle) override;
+    void RewriteAndSave(const std::string &fileName, const std::function<void()> &step,
+                        const std::function<void()> &idle) override;
 
     // Replaces the content with text, normalising its breaks and cutting it at a U+0000.
     void SetText(std::u16string_view text);
 
-    // Direct access for the conversion's inner loop: exactly one of the two is in use.
-    bool IsWide() const { return wide_; }
-    LineStore<char> &NarrowStore() { return narrow_; }
-    LineStore<char16_t> &WideStore() { return wideStore_; }
+    // Whether the text is held as UTF-16, and the lines as a store, for tests of the store.
+    bool IsWide() const { return form_ == Form::Wide; }
+    LineStore<char> &NarrowStore()
+    {
+        split();
+        return narrow_;
+    }
 
 private:
+    // How the text is held; each method asks the form once.
+    enum class Form {
+        Narrow,   // ANSI code page bytes in narrow_
+        Wide,     // UTF-16 in wide_
+        Whole,    // ANSI code page bytes in whole_, not yet split into lines
+        Saved,    // the bytes of the file saved_ names
+    };
+
+    // A single-byte text as loaded: the file's pages, or a decoded copy after free room.
+    struct WholeText
+    {
+        FileMapping mapping;
+        RawBuffer<char> copy;
+        std::size_t start = 0;
+        std::string_view text;
+        std::size_t lines = 0;
+    };
+
+    // What a run saved, to read back when the lines are wanted.
+    struct SavedText
+    {
+        std::string path;
+        std::size_t bytes = 0;
+        std::size_t lines = 0;
+    };
+
     void checkIndex(std::size_t index) const;
+    // Makes the text a line store, Narrow or Wide, for the operations by line.
+    void split();
+    RawBuffer<char> readBack(std::size_t leading) const;
+    void hold(Form form);
+    void widen();
+    void load(const std::string &fileName, const std::function<void()> &idle);
+    void rewriteWhole(const std::string &fileName, const std::function<void()> &step,
+                      const std::function<void()> &idle);
 
     std::size_t capacity_;
-    bool wide_ = false;
+    Form form_ = Form::Narrow;
     LineStore<char> narrow_;
-    LineStore<char16_t> wideStore_;
+    LineStore<char16_t> wide_;
+    WholeText whole_;
+    SavedText saved_;
     std::u16string scratch_;
 };

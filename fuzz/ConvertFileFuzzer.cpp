@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -24,12 +25,19 @@ const std::string kCapacityError = "Text exceeds memo capacity";
 
 // A list that holds the loaded text without free room around it, so that every line that
 // grows makes the store grow: small inputs reach what otherwise only big files do.
+// Its text is also held as lines in memory from the start, so a run streams from there
+// instead of from the file's own pages.
 class Packed : public LineList
 {
 public:
     void LoadFromFile(const std::string &name) override
     {
         LineList::LoadFromFile(name);
+        SetText(Text());
+    }
+    void LoadForRun(const std::string &name, const std::function<void()> &idle) override
+    {
+        LineList::LoadForRun(name, idle);
         SetText(Text());
     }
 };

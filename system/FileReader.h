@@ -29,6 +29,8 @@ public:
     void ReadAll(RawBuffer<char> &buffer, std::size_t leading = 0) const;
 
 private:
+    friend class FileMapping;
+
     std::string path_;
     // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.
     std::intptr_t handle_ = -1;

@@ -187,6 +187,76 @@ TEST(ConvertFile, ReadsBigUtf16FilesLikeTheirWindows1252Text)
     EXPECT_TRUE(ConvertBytes(Utf16(late, false)).bytes == ConvertBytes(lateAnsi).bytes);
 }
 
+// Big files go from the file to the new file a piece at a time, without lines in memory:
+// the same bytes, messages and buffer text as a run line by line through Get and Put, with
+// lines across the pieces' borders, a line longer than a piece, a CR LF split by the load's
+// pieces, and texts that need a decoded copy first.
+TEST(ConvertFile, StreamingBigFilesEqualsARunLineByLine)
+{
+    const std::size_t loadPiece = std::size_t(4) << 20;
+    std::string rows = "Date,Open,High,Low,Close,Volume\r\n";
+    for (std::size_t i = 0; rows.size() < loadPiece - 40; ++i)
+        rows += kRow1.substr(0, 11 + i % 23) + std::string(i % 5, ',') + "\r\n";
+    // The load's first piece ends between a CR and its LF.
+    rows += std::string(loadPiece - 1 - rows.size(), '7') + "\r\n";
+    std::string longLine = rows + "2020-01-10," + std::string(300 << 10, '5') + ",1,2,3,4,5,6\r\n" + kRow2;
+
+    struct Case
+    {
+        const char *what;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"Windows-1252, CR LF", longLine},
+        {"Windows-1252, ending in two breaks", rows + kRow1 + "\r\n\r\n"},
+        {"a lone LF far in", rows + kRow1 + "\n" + kRow2 + "\r\n"},
+        {"UTF-8 with a mark, ASCII only", "\xEF\xBB\xBF" + longLine},
+        {"UTF-8 with a mark and a Windows-1252 character", "\xEF\xBB\xBF" + rows + "2020-01-10,caf\xC3\xA9\r\n"},
+        {"UTF-16 LE", Utf16(std::u16string(longLine.begin(), longLine.end()), false)},
+        {"a NUL far in", rows + kRow1 + std::string(1, '\0') + "\r\n"},
+    };
+    // Each run has a folder of its own: the messages are held against each other without it.
+    const auto withoutPath = [](const std::string &message) {
+        const std::size_t open = message.find('"'), close = message.rfind('"');
+        return open == std::string::npos ? message : message.substr(0, open) + message.substr(close);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome streamed = ConvertBytes(c.input);
+        const Outcome general = ConvertBytes(c.input, true);
+        EXPECT_EQ(withoutPath(streamed.error), withoutPath(general.error));
+        EXPECT_TRUE(streamed.bytes == general.bytes);
+        EXPECT_TRUE(streamed.text == general.text);
+        EXPECT_EQ(streamed.percent, general.percent);
+    }
+}
+
+// A big file's load and save call the pump too, between pieces, so that a window goes on
+// answering; the gauge still steps once per line.
+TEST(ConvertFile, PumpsWhileABigFileIsLoaded)
+{
+    std::string input = kHeader + "\r\n";
+    std::size_t lines = 1;
+    for (; input.size() < (9u << 20); ++lines)
+        input += kRow1 + "\r\n";
+    TempDir dir;
+    const std::string name = dir.file("big.csv");
+    WriteBytes(name, input);
+    LineList list;
+    HeadlessGauge gauge;
+    long beforeTheLines = 0, steps = 0;
+    int last = 0;
+    EXPECT_EQ(ConvertError(name, list, gauge, [&] {
+        if (gauge.Progress() == 0 && gauge.MaxValue() == 100)
+            ++beforeTheLines;
+        steps += gauge.Progress() != last;
+        last = gauge.Progress();
+    }), "");
+    EXPECT_GE(beforeTheLines, 2);
+    EXPECT_EQ(steps, static_cast<long>(lines - 1));
+    EXPECT_EQ(list.Count(), lines - 1);
+}
+
 TEST(ConvertFile, StopsOnATextWithoutLinesAndLeavesTheFileAlone)
 {
     const std::string inputs[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xFF\xFE\x41", "\xEF\xBB\xBFh\r\n2020-01-10,\xFF\r\n",

@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "ChildProcess.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
@@ -91,6 +92,40 @@ TEST(ConvertFile, FailsToCreateAFileThatOthersAreReading)
     EXPECT_EQ(message, "Cannot create file \"" + name + "\". Resource temporarily unavailable");
     EXPECT_EQ(ReadBytes(name), input);
     EXPECT_EQ(lines.Text(), std::u16string(kOut1.begin(), kOut1.end()) + u"\r\n");
+}
+
+// Others hold the big file open for reading from the start: the new file cannot be made
+// once the first piece is ready, part way through the lines, and the failure still comes
+// after the last line with the converted text in the buffer and the file as it was.
+TEST(ConvertFile, FailsToCreateABigFileThatOthersAreReadingAfterTheLastLine)
+{
+    const std::string row = "2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+    const std::string rewritten = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
+    std::string input = "Date,Open,High,Low,Close,Volume\r\n";
+    std::string converted;
+    std::size_t lines = 1;
+    for (; input.size() < (1u << 20); ++lines) {
+        input += row;
+        converted += rewritten;
+    }
+    TempDir dir;
+    const std::string name = dir.file("shared.csv");
+    WriteBytes(name, input);
+    const int holder = ::open(name.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_SH), 0);
+    LineList lines_;
+    HeadlessGauge gauge;
+    int percentAtTheEnd = -1;
+    const std::string message = ConvertError(name, lines_, gauge, [&] { percentAtTheEnd = gauge.PercentDone(); });
+    ::close(holder);
+    EXPECT_EQ(message, "Cannot create file \"" + name + "\". Resource temporarily unavailable");
+    EXPECT_EQ(percentAtTheEnd, 100);
+    EXPECT_TRUE(ReadBytes(name) == input);
+    EXPECT_EQ(ListFolder(dir.path()), "shared.csv");
+    EXPECT_EQ(lines_.Count(), lines - 1);
+    std::u16string text;
+    AnsiCodePage::DecodeAppend(converted, text);
+    EXPECT_TRUE(lines_.Text() == text);
 }
 
 TEST(ConvertFile, FailsToCreateAFileItMayNotWrite)

@@ -131,17 +131,23 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
     if (kSanitized)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow; skipped";
 
-    // Lines that each grow by ",00:00", so the text outgrows its free room part way; held
-    // as bytes, and as UTF-16 for a character without a Windows-1252 byte.
+    // Lines that each grow by ",00:00". Held as UTF-16, for a character without a
+    // Windows-1252 byte, the text outgrows its free room part way. Held as bytes, it goes
+    // from the file to the new file through a small piece of memory: once loaded, the run
+    // needs no more memory as it goes, and never fails part way.
     std::string narrow = "Date,Open,High,Low,Close\r\n";
     std::u16string wide = u"Date,Open,High,Low,Close\r\n";
     while (narrow.size() < (4u << 20)) {
         narrow += "2020-01-10," + std::string(87, '7') + "\r\n";
         wide += u"2020-01-10,\u4E2D" + std::u16string(86, u'7') + u"\r\n";
     }
-    const std::string inputs[] = {narrow, Utf16Le(wide)};
+    const struct
+    {
+        std::string input;
+        std::size_t outcomes;
+    } cases[] = {{narrow, 2}, {Utf16Le(wide), 3}};
 
-    for (const std::string &input : inputs) {
+    for (const auto &[input, outcomes] : cases) {
         TempDir dir;
         const std::string name = dir.file("records.csv");
         WriteBytes(name, input);
@@ -182,8 +188,8 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 << told << " (with " << (headroom >> 20) << " MB to spare)";
             seen.insert(told);
         }
-        // The steps met the fault at the load, part way and not at all.
-        EXPECT_EQ(seen.size(), 3u) << ::testing::PrintToString(seen);
+        // The steps met the fault at the load, part way (UTF-16 only) and not at all.
+        EXPECT_EQ(seen.size(), outcomes) << ::testing::PrintToString(seen);
     }
 }
 

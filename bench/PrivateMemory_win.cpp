@@ -1,0 +1,22 @@
+#include "PrivateMemory.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+// The system keeps the peak of the process's private bytes itself: no watching needed.
+PrivateMemoryPeak::PrivateMemoryPeak() = default;
+
+PrivateMemoryPeak::~PrivateMemoryPeak() = default;
+
+long PrivateMemoryPeak::Stop()
+{
+    look();
+    return peakKilobytes_.load();
+}
+
+void PrivateMemoryPeak::look()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        peakKilobytes_ = static_cast<long>(counters.PeakPagefileUsage / 1024);
+}

@@ -1,0 +1,170 @@
+#include "LineBreaks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Units counted between two calls of idle: a few milliseconds of work.
+constexpr std::size_t kPieceUnits = std::size_t(1) << 20;
+
+template <class Unit>
+void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
+{
+    const Unit *p = begin;
+#ifdef __SSE2__
+    if constexpr (sizeof(Unit) == 1) {
+        // Every unit of a big file passes here, so count sixteen at a time: each lane counts
+        // its matches, and the lanes are summed before a count could pass 255.
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+        const auto sum = [&](__m128i lanes) {
+            const __m128i halves = _mm_sad_epu8(lanes, zero);
+            return static_cast<std::size_t>(_mm_cvtsi128_si64(halves))
+                + static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+        };
+        __m128i nuls = zero, highs = zero;
+        while (end - p > 16) {
+            __m128i crCounts = zero, lfCounts = zero, pairCounts = zero;
+            for (int round = 0; round < 255 && end - p > 16; ++round, p += 16) {
+                // The hardware fetches ahead only within a page; ask for the next ones early.
+                _mm_prefetch(reinterpret_cast<const char *>(p) + 4096, _MM_HINT_T0);
+                const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+                const __m128i isCr = _mm_cmpeq_epi8(here, cr);
+                crCounts = _mm_sub_epi8(crCounts, isCr);
+                lfCounts = _mm_sub_epi8(lfCounts, _mm_cmpeq_epi8(here, lf));
+                pairCounts = _mm_sub_epi8(pairCounts, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+                nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(here, zero));
+                highs = _mm_or_si128(highs, here);
+            }
+            counts.crs += sum(crCounts);
+            counts.lfs += sum(lfCounts);
+            counts.pairs += sum(pairCounts);
+        }
+        counts.nul |= _mm_movemask_epi8(nuls) != 0;
+        counts.high |= _mm_movemask_epi8(highs) != 0;
+    }
+#endif
+    for (; p != end; ++p) {
+        counts.nul |= *p == Unit(0);
+        counts.high |= static_cast<std::uint32_t>(*p) > 0x7F;
+        counts.crs += *p == Unit('\r');
+        counts.lfs += *p == Unit('\n');
+        counts.pairs += *p == Unit('\r') && p + 1 != end && p[1] == Unit('\n');
+    }
+}
+
+template <class Unit>
+void CountPieces(const Unit *units, std::size_t from, std::size_t length, BreakCounts &counts,
+                 const std::function<void()> &idle)
+{
+    while (from < length) {
+        const std::size_t to = std::min(length, from + kPieceUnits);
+        CountPiece(units + from, units + to, counts);
+        from = to;
+        if (from < length && idle)
+            idle();
+    }
+}
+
+// A pair split by a border between pieces counts once.
+template <class Unit>
+bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
+{
+    return border > 0 && border < length && units[border - 1] == Unit('\r') && units[border] == Unit('\n');
+}
+
+} // namespace
+
+template <class Unit>
+BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle)
+{
+    BreakCounts counts;
+    // A big text is counted in two halves at once, the second by a thread of its own, when
+    // the system gives one.
+    std::size_t half = length / 2 >= 2 * kPieceUnits ? length / 2 / kPieceUnits * kPieceUnits : length;
+    BreakCounts second;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread helper;
+    if (half < length) {
+        try {
+            helper = std::thread([&] {
+                CountPieces(units, half, length, second, {});
+                const std::lock_guard lock(mutex);
+                done = true;
+                finished.notify_one();
+            });
+        } catch (const std::system_error &) {
+            half = length;
+        }
+    }
+    CountPieces(units, 0, half, counts, idle);
+    if (helper.joinable()) {
+        // Waiting for the other half is no reason to stop answering.
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return done; })) {
+            if (idle) {
+                lock.unlock();
+                idle();
+                lock.lock();
+            }
+        }
+        lock.unlock();
+        helper.join();
+        counts.crs += second.crs;
+        counts.lfs += second.lfs;
+        counts.pairs += second.pairs;
+        counts.nul |= second.nul;
+        counts.high |= second.high;
+    }
+    for (std::size_t border = kPieceUnits; border < length; border += kPieceUnits)
+        counts.pairs += PairAcross(units, length, border);
+    counts.endsWithBreak = length > 0 && (units[length - 1] == Unit('\r') || units[length - 1] == Unit('\n'));
+    return counts;
+}
+
+template <class Unit>
+void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCounts &counts)
+{
+    if (counts.Normalised())
+        return;
+    const Unit *const begin = text.data() + start;
+    const Unit *const end = text.data() + text.size();
+    const std::size_t lone = counts.crs + counts.lfs - 2 * counts.pairs;
+    const std::size_t length = static_cast<std::size_t>(end - begin) + lone;
+    const std::size_t gap = GapFor(length);
+    RawBuffer<Unit> normal;
+    normal.resize(gap + length);
+    Unit *out = normal.data() + gap;
+    for (const Unit *p = begin; p != end; ++p) {
+        const Unit unit = *p;
+        if (unit == Unit('\r')) {
+            *out++ = Unit('\r');
+            *out++ = Unit('\n');
+            if (p + 1 != end && p[1] == Unit('\n'))
+                ++p;
+        } else if (unit == Unit('\n')) {
+            *out++ = Unit('\r');
+            *out++ = Unit('\n');
+        } else {
+            *out++ = unit;
+        }
+    }
+    text = std::move(normal);
+    start = gap;
+}
+
+template BreakCounts CountBreaks(const char *, std::size_t, const std::function<void()> &);
+template BreakCounts CountBreaks(const char16_t *, std::size_t, const std::function<void()> &);
+template void NormaliseBreaks(RawBuffer<char> &, std::size_t &, const BreakCounts &);
+template void NormaliseBreaks(RawBuffer<char16_t> &, std::size_t &, const BreakCounts &);

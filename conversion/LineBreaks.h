@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RawBuffer.h"
+
+#include <cstddef>
+#include <functional>
+
+// What a pass over a decoded text finds about its breaks: enough to tell whether every break
+// is already CR LF and how many lines the text has, without keeping where they are.
+struct BreakCounts
+{
+    std::size_t crs = 0;
+    std::size_t lfs = 0;
+    std::size_t pairs = 0;  // CR directly followed by LF
+    bool nul = false;       // a U+0000 among the units
+    bool high = false;      // a unit above 0x7F
+    bool endsWithBreak = false;
+
+    bool Normalised() const { return crs == pairs && lfs == pairs; }
+    // The lines once every lone CR and lone LF is a break of its own.
+    std::size_t Lines(std::size_t length) const
+    {
+        return crs + lfs - pairs + (length > 0 && !endsWithBreak ? 1 : 0);
+    }
+};
+
+// Counts over units[0, length), calling idle between pieces of a big text so that a window
+// can go on answering.
+template <class Unit>
+BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle = {});
+
+// Makes every break of text[start, size) CR LF, given its counts; copies only when a lone CR
+// or LF is there. The copy gets free room in front, which becomes the new start.
+template <class Unit>
+void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCounts &counts);
+
+// Free room to leave in front of a text of length units, so that the first rewritten lines
+// need not move it.
+inline std::size_t GapFor(std::size_t length)
+{
+    return length / 32 + 4096;
+}

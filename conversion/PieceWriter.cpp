@@ -1,0 +1,134 @@
+#include "PieceWriter.h"
+
+#include "Exception.h"
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// Pieces waiting to be written at most: enough to keep both threads busy.
+constexpr std::size_t kQueued = 3;
+
+} // namespace
+
+PieceWriter::PieceWriter(const std::string &fileName) : fileName_(fileName) {}
+
+PieceWriter::~PieceWriter()
+{
+    stop();
+}
+
+void PieceWriter::open(bool withThread)
+{
+    try {
+        writer_.emplace(fileName_);
+    } catch (const Exception &) {
+        fail();
+        return;
+    }
+    if (!withThread)
+        return;
+    try {
+        thread_ = std::thread([this] { writeAll(); });
+    } catch (const std::system_error &) {
+        // Without a thread of its own every piece is written where it comes.
+    }
+}
+
+void PieceWriter::Write(std::string_view piece)
+{
+    if (!writer_ && !failure_)
+        open(true);
+    if (failure_)
+        return;
+    written_ += piece.size();
+    if (!thread_.joinable()) {
+        try {
+            writer_->Write(piece);
+        } catch (const Exception &) {
+            fail();
+        }
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < kQueued || failed_; });
+    if (failed_)
+        return;
+    std::vector<char> copy;
+    if (!spare_.empty()) {
+        copy = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    copy.assign(piece.begin(), piece.end());
+    queue_.push_back(std::move(copy));
+    changed_.notify_all();
+}
+
+void PieceWriter::writeAll()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return !queue_.empty() || closing_; });
+        if (queue_.empty())
+            return;
+        std::vector<char> piece = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            writer_->Write(std::string_view(piece.data(), piece.size()));
+        } catch (const Exception &) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        spare_.push_back(std::move(piece));
+        if (error) {
+            threadFailure_ = error;
+            failed_ = true;
+            queue_.clear();
+        }
+        changed_.notify_all();
+        if (error)
+            return;
+    }
+}
+
+void PieceWriter::stop()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    if (threadFailure_ && !failure_) {
+        failure_ = threadFailure_;
+        writer_.reset();
+    }
+}
+
+void PieceWriter::Commit()
+{
+    stop();
+    if (!failure_ && !writer_)
+        open(false);
+    if (!failure_) {
+        try {
+            writer_->Commit();
+            return;
+        } catch (const Exception &) {
+            fail();
+        }
+    }
+    std::rethrow_exception(failure_);
+}
+
+void PieceWriter::fail()
+{
+    failure_ = std::current_exception();
+    // Leaves the file as it was and nothing beside it.
+    writer_.reset();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "SafeFileWriter.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// The new content of a run's file, piece by piece, written by a thread of its own while the
+// run goes on with the next piece. The file is opened for writing when the first piece is
+// ready, so a small file is opened only once all its lines are rewritten. A failure is
+// kept, and what follows it dropped, until Commit raises it: after the last line, where a
+// save after the rewrite would.
+class PieceWriter
+{
+public:
+    explicit PieceWriter(const std::string &fileName);
+    ~PieceWriter();
+    PieceWriter(const PieceWriter &) = delete;
+    PieceWriter &operator=(const PieceWriter &) = delete;
+
+    // Takes a copy of piece.
+    void Write(std::string_view piece);
+
+    // Waits for the pieces to be written and makes them the file's content; throws the
+    // first failure.
+    void Commit();
+
+    std::size_t Written() const { return written_; }
+
+private:
+    void open(bool withThread);
+    void writeAll();
+    void stop();
+    void fail();
+
+    const std::string fileName_;
+    std::optional<SafeFileWriter> writer_;
+    std::exception_ptr failure_;
+    std::size_t written_ = 0;
+
+    // Shared with the writing thread.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<char>> queue_;
+    std::vector<std::vector<char>> spare_;
+    bool closing_ = false;
+    bool failed_ = false;
+    std::exception_ptr threadFailure_;
+    std::thread thread_;
+};
