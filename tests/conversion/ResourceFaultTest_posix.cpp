@@ -147,7 +147,10 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
         std::size_t outcomes;
     } cases[] = {{narrow, 2}, {Utf16Le(wide), 3}};
 
-    for (const auto &[input, outcomes] : cases) {
+    for (const auto &fixture : cases) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const std::string &input = fixture.input;
+        const std::size_t outcomes = fixture.outcomes;
         TempDir dir;
         const std::string name = dir.file("records.csv");
         WriteBytes(name, input);
