@@ -48,8 +48,8 @@ file(STRINGS ${vb_changelog} vb_changelog_top LIMIT_COUNT 1)
 set(vb_changelog_start "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}) ")
 string(FIND "${vb_changelog_top}" "${vb_changelog_start}" vb_at)
 if(NOT vb_at EQUAL 0)
-  message(FATAL_ERROR "packaging/changelog starts with \"${vb_changelog_top}\": its first "
-                      "entry must be for the package's version, \"${vb_changelog_start}...\"")
+  message(FATAL_ERROR "packaging/changelog: its first entry must be for the package's "
+                      "version, a line that starts \"${vb_changelog_start}\"")
 endif()
 set(vb_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
 vb_gzip(varnu2brelloc-changelog ${vb_changelog} ${vb_changelog_gz})
