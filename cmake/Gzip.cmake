@@ -2,8 +2,7 @@ include_guard(GLOBAL)
 
 # vb_gzip(TARGET SOURCE OUTPUT): builds OUTPUT, a name ending in .gz, from SOURCE with
 # gzip -9n, which stores neither the name nor the time, so the same source always gives
-# the same bytes. TARGET builds it; a program whose install needs the file depends on
-# TARGET, so that building the program alone is enough for cpack.
+# the same bytes. TARGET builds it; whatever installs the file depends on TARGET.
 find_program(VB_GZIP gzip REQUIRED)
 
 function(vb_gzip target source output)

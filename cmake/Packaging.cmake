@@ -53,11 +53,20 @@ if(NOT vb_at EQUAL 0)
 endif()
 set(vb_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
 vb_gzip(varnu2brelloc-changelog ${vb_changelog} ${vb_changelog_gz})
-add_dependencies(varnu2brelloc varnu2brelloc-changelog)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${vb_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 # lintian's one warning that does not apply: see the file.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
+
+# Everything the package's install step needs, so that building this target alone is
+# enough for cpack: each program (which brings its manual page) and the changelog.
+add_custom_target(package-contents)
+add_dependencies(package-contents varnu2brelloc-changelog)
+foreach(program varnu2brelloc varnu2brelloc-cli)
+  if(TARGET ${program})
+    add_dependencies(package-contents ${program})
+  endif()
+endforeach()
 
 include(CPack)
