@@ -1,8 +1,11 @@
 #!/bin/sh
-# Builds the Debian package from the build folder, installs it on this machine, checks the
-# installed desktop entry and icon, starts the installed program on a virtual X display
-# until its window appears, and removes the package again.
-# Usage: install-test.sh CPACK BUILD_DIR WORK_DIR
+# Builds the Debian package from the build folder, checks its files and runs lintian on it
+# (any error or warning fails), installs it on this machine, checks the installed desktop
+# entry and icon, starts the installed program on a virtual X display until its window
+# appears, and removes the package again.
+# Usage: install-test.sh CPACK BUILD_DIR WORK_DIR PROGRAM...
+# PROGRAM... are the programs the build has made, each to be in the package with its
+# manual page.
 # Exits 77 (skipped) when not root, when a tool is missing, or when the program is already
 # installed here (the test would otherwise remove it).
 set -eu
@@ -10,6 +13,8 @@ set -eu
 cpack=$1
 build=$2
 work=$3
+shift 3
+programs=$*
 name=varnu2brelloc
 title="varnu to brelloc csv"
 with_xvfb="$(cd "$(dirname "$0")/../support" && pwd)/with-xvfb"
@@ -20,7 +25,7 @@ skip() { echo "$1: skipped"; exit 77; }
 fail() { echo "FAIL: $1"; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
-for tool in apt-get dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate Xvfb xwininfo; do
+for tool in apt-get dpkg dpkg-deb dpkg-shlibdeps desktop-file-validate lintian Xvfb xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || skip "missing $tool"
 done
 if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed' || [ -e "/usr/bin/$name" ]; then
@@ -36,10 +41,24 @@ set -- "$work"/"$name"_*.deb
 deb=$1
 echo "package: $deb"
 
-# Only the program, its entry and its icon: a test or benchmark install rule would show here.
+# Only the programs and their manual pages, the entry, the icon and the files Debian asks
+# for: a test or benchmark install rule would show here.
 dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sort >"$work/files"
-printf '%s\n' "./usr/bin/$name" ".$entry" ".$icon" | sort >"$work/expected"
+{
+  for program in $programs; do
+    printf '%s\n' "./usr/bin/$program" "./usr/share/man/man1/$program.1.gz"
+  done
+  printf '%s\n' ".$entry" ".$icon" "./usr/share/doc/$name/copyright" \
+    "./usr/share/doc/$name/changelog.Debian.gz" "./usr/share/lintian/overrides/$name"
+} | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
+
+# Debian's own checks: any error or warning fails; the notes at info level are shown only.
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 \
+  && lintian_status=0 || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings (exit status $lintian_status)"
+echo "lintian: no errors, no warnings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
