@@ -2,7 +2,7 @@
 ; %LOCALAPPDATA%\Programs, with a Start-menu shortcut and an uninstaller registered for the
 ; user. /S installs or uninstalls silently.
 ;
-; makensis -DVERSION=1.0.0 -DPROGRAM=varnu2brelloc.exe -DICON=varnu2brelloc.ico -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
+; makensis -DVERSION=1.0.0 -DPROGRAM=varnu2brelloc.exe -DICON=varnu2brelloc.ico -DLICENSE=LICENSE -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
 
 Unicode true
 Target amd64-unicode
@@ -14,6 +14,7 @@ RequestExecutionLevel user
 !define KEY "varnu2brelloc"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${KEY}"
 !define SHORTCUT "$SMPROGRAMS\${TITLE}.lnk"
+!define COPYRIGHT "Copyright (c) 2026 The varnu2brelloc developers"
 
 Name "${TITLE}"
 OutFile "${OUTFILE}"
@@ -28,7 +29,7 @@ VIAddVersionKey "ProductName" "${TITLE}"
 VIAddVersionKey "FileDescription" "${TITLE} setup"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" ""
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
 Page directory
 Page instfiles
@@ -46,6 +47,8 @@ FunctionEnd
 Section
   SetOutPath "$INSTDIR"
   File "/oname=${KEY}.exe" "${PROGRAM}"
+  ; The MIT licence asks for its notice to go with every copy.
+  File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${KEY}.exe"
 
@@ -62,6 +65,7 @@ SectionEnd
 Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\${KEY}.exe"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

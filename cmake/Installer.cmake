@@ -18,9 +18,9 @@ add_custom_command(
   OUTPUT ${vb_portable} ${vb_installer}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:varnu2brelloc> ${vb_portable}
   COMMAND ${VB_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=${vb_portable}
-          -DICON=${PROJECT_BINARY_DIR}/app/varnu2brelloc.ico
+          -DICON=${PROJECT_BINARY_DIR}/app/varnu2brelloc.ico -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
           -DOUTFILE=${vb_installer} ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi
-  DEPENDS varnu2brelloc ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi
+  DEPENDS varnu2brelloc ${PROJECT_SOURCE_DIR}/app/varnu2brelloc.nsi ${PROJECT_SOURCE_DIR}/LICENSE
   COMMENT "Building the Windows downloads in ${vb_downloads}"
   VERBATIM)
 add_custom_target(downloads ALL DEPENDS ${vb_portable} ${vb_installer})

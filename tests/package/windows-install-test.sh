@@ -38,7 +38,7 @@ wineserver -w
 
 wine "$installer" /S
 wineserver -w
-for file in "$folder/$key.exe" "$folder/uninstall.exe" "$shortcut"; do
+for file in "$folder/$key.exe" "$folder/LICENSE.txt" "$folder/uninstall.exe" "$shortcut"; do
   [ -f "$file" ] || fail "not installed: $file"
 done
 echo "installed: $(ls "$folder" | tr '\n' ' ')"
