@@ -1,0 +1,86 @@
+#include "CliMain.h"
+
+#include "CliOptions.h"
+#include "FileJobs.h"
+#include "FileRun.h"
+#include "FilterRun.h"
+#include "Processors.h"
+#include "ProgressBar.h"
+#include "StandardStreams.h"
+#include "Terminal.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kConverted = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+ProgressBar::Settings BarOnStandardError()
+{
+    ProgressBar::Settings settings;
+    settings.terminal = IsTerminal(kStandardError);
+    settings.columns = [] { return TerminalColumns(kStandardError); };
+    settings.write = WriteStandardError;
+    return settings;
+}
+
+int UsageError(const std::string &problem)
+{
+    WriteStandardError(std::string(kCliName) + ": " + problem + "\nTry '" + kCliName
+                       + " --help' for more information.\n");
+    return kUsageError;
+}
+
+// Writes to standard output; false when it could not.
+bool PrintOut(const std::string &text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string> &arguments)
+{
+    const CliOptions options = ParseCliOptions(arguments);
+    switch (options.action) {
+    case CliOptions::Action::UsageError:
+        return UsageError(options.problem);
+    case CliOptions::Action::Help:
+        return PrintOut(UsageText()) ? kConverted : kFailed;
+    case CliOptions::Action::Version:
+        return PrintOut(std::string(kCliName) + " " + VB_VERSION + "\n") ? kConverted : kFailed;
+    case CliOptions::Action::Convert:
+        break;
+    }
+
+    const std::string prefix = std::string(kCliName) + ": ";
+    if (options.files.empty()) {
+        if (IsTerminal(kStandardInput))
+            return UsageError("no file given, and standard input is a terminal");
+        IgnoreBrokenPipe();
+        ProgressBar bar(BarOnStandardError());
+        const std::string error = ConvertStandardInput(bar);
+        if (!error.empty())
+            bar.PrintLine(prefix + error);
+        else if (options.verbose)
+            bar.PrintLine(prefix + "standard input: converted");
+        return error.empty() ? kConverted : kFailed;
+    }
+
+    ProgressBar bar(BarOnStandardError());
+    bool failed = false;
+    const unsigned jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
+    RunJobs(
+        options.files.size(), jobs, [&](std::size_t i) { return ConvertOneFile(options.files[i], bar); },
+        [&](std::size_t i, const std::string &error) {
+            if (!error.empty()) {
+                failed = true;
+                bar.PrintLine(prefix + options.files[i] + ": " + error);
+            } else if (options.verbose) {
+                bar.PrintLine(prefix + options.files[i] + ": converted");
+            }
+        });
+    return failed ? kFailed : kConverted;
+}
