@@ -1,6 +1,8 @@
 #include "CliMain.h"
 
 #include "CliOptions.h"
+#include "ErrorBoxText.h"
+#include "Exception.h"
 #include "FileJobs.h"
 #include "FileRun.h"
 #include "FilterRun.h"
@@ -33,10 +35,13 @@ int UsageError(const std::string &problem)
     return kUsageError;
 }
 
-// Writes to standard output; false when it could not.
-bool PrintOut(const std::string &text)
+// Writes to standard output; says so when it could not.
+int PrintOut(const std::string &text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return kConverted;
+    WriteStandardError(std::string(kCliName) + ": " + ErrorBoxText(WriteError().what()) + "\n");
+    return kFailed;
 }
 
 } // namespace
@@ -48,9 +53,9 @@ int RunCli(const std::vector<std::string> &arguments)
     case CliOptions::Action::UsageError:
         return UsageError(options.problem);
     case CliOptions::Action::Help:
-        return PrintOut(UsageText()) ? kConverted : kFailed;
+        return PrintOut(UsageText());
     case CliOptions::Action::Version:
-        return PrintOut(std::string(kCliName) + " " + VB_VERSION + "\n") ? kConverted : kFailed;
+        return PrintOut(std::string(kCliName) + " " + VB_VERSION + "\n");
     case CliOptions::Action::Convert:
         break;
     }
