@@ -132,6 +132,8 @@ median_many() {
 echo
 echo "command-line program: the file above, and $many_files files of $many_records records ($many_mb MB in all)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Core mode again, just before the program: load on a shared machine drifts within minutes.
+t_core_beside=$(median core-beside ansi.csv "$bench $work/run.csv")
 t_cli=$(median cli ansi.csv "$cli $work/run.csv")
 t_jobs1=$(median_many jobs1 "$cli --jobs 1 $work/many/*.csv")
 t_jobs2=$(median_many jobs2 "$cli --jobs 2 $work/many/*.csv")
@@ -144,14 +146,14 @@ same_many=yes
 for file in "$work/many"/*.csv; do cmp -s "$file" "$work/one-of-many.awk" || same_many=NO; done
 
 printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x core" "user s" "system s"
-for row in "core mode=$t_core" "cli, one file=$t_cli" "cli --jobs 1, $many_files files=$t_jobs1" \
+for row in "core mode, measured again=$t_core_beside" "cli, one file=$t_cli" "cli --jobs 1, $many_files files=$t_jobs1" \
            "cli --jobs 2, $many_files files=$t_jobs2"; do
   IFS=: read -r median user system <<< "${row##*=}"
-  printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_core")")" "$user" "$system"
+  printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_core_beside")")" "$user" "$system"
 done
 
 printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
-check "cli, one file / core mode" "$(ratio "$(wall "$t_cli")" "$(wall "$t_core")")" "<=" 1.1
+check "cli, one file / core mode" "$(ratio "$(wall "$t_cli")" "$(wall "$t_core_beside")")" "<=" 1.1
 check "cli --jobs 2 / --jobs 1, $many_files files" "$(ratio "$(wall "$t_jobs2")" "$(wall "$t_jobs1")")" "<=" 0.65
 printf '%-52s %10s\n' "output equals mawk's (one file / $many_files files)" "$same_cli / $same_many"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
