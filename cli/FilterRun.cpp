@@ -4,6 +4,7 @@
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
 #include "Exception.h"
+#include "InterruptCleanup.h"
 #include "LineList.h"
 #include "ProgressBar.h"
 #include "StandardStreams.h"
@@ -32,6 +33,7 @@ std::string ConvertStandardInput(ProgressBar &bar)
     try {
         const TempFolder folder;
         path = folder.Path() + "/input.csv";
+        const InterruptCleanup cleanup(path, folder.Path());
         ProgressBar::File file(bar, kInputName, 0);
         CopyStandardInputTo(path, [&file](std::size_t bytes) { file.SetReadBytes(bytes); });
         std::error_code error;

@@ -103,10 +103,7 @@ void RunCases(const std::vector<ProgramCase> &cases)
         for (const std::string &name : sorted)
             expected += (expected.empty() ? "" : " ") + name;
         // Nothing left beside the files.
-        std::string listed = ListFolder(dir.path());
-        std::replace(listed.begin(), listed.end(), '\n', ' ');
-        while (!listed.empty() && listed.back() == ' ')
-            listed.pop_back();
+        const std::string listed = ListFolder(dir.path());
         EXPECT_EQ(listed, expected);
     }
 }

@@ -1,6 +1,6 @@
-// The progress bar of the built program: drawn on a terminal, absent from a pipe. Standard
-// input comes slowly from the test, so the run lasts as long as the test wants: the bar
-// test waits until the bar shows, the pipe test past the time a bar would show.
+// The built program on standard input that comes slowly from the test, so that the run
+// lasts as long as the test wants: the progress bar drawn on a terminal and absent from a
+// pipe, and an interrupted run that leaves nothing in the temporary folder.
 #include "ConversionRun.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <csignal>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -43,8 +44,9 @@ std::string Converted(int count)
 class SlowFilter
 {
 public:
-    SlowFilter(bool terminal, const std::string &outputPath)
+    SlowFilter(bool terminal, const std::string &outputPath, const std::string &tempFolder = "")
     {
+        const std::string tmpdir = "TMPDIR=" + tempFolder;
         int input[2];
         EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
         int far;
@@ -68,6 +70,8 @@ public:
             ::dup2(input[0], 0);
             ::dup2(output, 1);
             ::dup2(far, 2);
+            if (!tempFolder.empty())
+                ::putenv(const_cast<char *>(tmpdir.c_str()));
             ::execl(kProgram.c_str(), kProgram.c_str(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
@@ -107,12 +111,15 @@ public:
         }
     }
 
+    // The exit status, or 128 + the number of the signal that ended the program.
     int Wait()
     {
         int status = 0;
         ::waitpid(std::exchange(child_, -1), &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+
+    void Signal(int signal) { ::kill(child_, signal); }
 
     std::string err;
 
@@ -172,6 +179,31 @@ TEST(CliTerminal, WritesNoBarIntoAPipe)
     EXPECT_EQ(run.ReadErr(), "");
     EXPECT_EQ(run.Wait(), 0);
     EXPECT_EQ(ReadBytes(output), Converted(2000));
+}
+
+TEST(CliTerminal, AnInterruptedFilterLeavesNothingInTheTemporaryFolder)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        TempDir temp;
+        SlowFilter run(false, dir.file("out.csv"), temp.path());
+        run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+        // Until the program has made its folder and the file in it; standard input is still
+        // open, so the program cannot end before.
+        std::string listed;
+        for (int tries = 0; tries < 6000 && listed.find("input.csv") == std::string::npos; ++tries) {
+            const timespec wait{0, 10'000'000};
+            ::nanosleep(&wait, nullptr);
+            const std::string folder = ListFolder(temp.path());
+            listed = folder.empty() ? "" : ListFolder(temp.file(folder.substr(0, folder.find(' '))));
+        }
+        ASSERT_NE(listed.find("input.csv"), std::string::npos);
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(), 128 + signal);
+        EXPECT_EQ(ListFolder(temp.path()), "");
+        EXPECT_EQ(ReadBytes(dir.file("out.csv")), "");
+    }
 }
 
 } // namespace
