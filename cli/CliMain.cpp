@@ -61,16 +61,24 @@ int RunCli(const std::vector<std::string> &arguments)
     }
 
     const std::string prefix = std::string(kCliName) + ": ";
+    // A failure line, or with --verbose the line of a file that converted.
+    const auto report = [&](ProgressBar &bar, const std::string &name, const std::string &error) {
+        if (!error.empty())
+            bar.PrintLine(prefix + name + ": " + error);
+        else if (options.verbose)
+            bar.PrintLine(prefix + name + ": converted");
+    };
     if (options.files.empty()) {
         if (IsTerminal(kStandardInput))
             return UsageError("no file given, and standard input is a terminal");
         IgnoreBrokenPipe();
         ProgressBar bar(BarOnStandardError());
         const std::string error = ConvertStandardInput(bar);
+        // The one input needs no name in a failure line.
         if (!error.empty())
             bar.PrintLine(prefix + error);
-        else if (options.verbose)
-            bar.PrintLine(prefix + "standard input: converted");
+        else
+            report(bar, kStandardInputName, error);
         return error.empty() ? kConverted : kFailed;
     }
 
@@ -80,12 +88,8 @@ int RunCli(const std::vector<std::string> &arguments)
     RunJobs(
         options.files.size(), jobs, [&](std::size_t i) { return ConvertOneFile(options.files[i], bar); },
         [&](std::size_t i, const std::string &error) {
-            if (!error.empty()) {
-                failed = true;
-                bar.PrintLine(prefix + options.files[i] + ": " + error);
-            } else if (options.verbose) {
-                bar.PrintLine(prefix + options.files[i] + ": converted");
-            }
+            failed = failed || !error.empty();
+            report(bar, options.files[i], error);
         });
     return failed ? kFailed : kConverted;
 }

@@ -76,31 +76,39 @@ TEST(CliOptions, ReadsTheCommandLine)
 
 TEST(BarLine, FitsTheTerminal)
 {
+    // Plain fields, not a BarState: GCC 12 at -O3 sees a table of strings in aggregates as
+    // used uninitialised.
     const struct
     {
-        BarState state;
+        int percent;
+        std::uint64_t bytes;
+        double rate;
+        const char *name;
         int columns;
-        std::string line;
+        const char *line;
     } cases[] = {
-        {{42, 140'000'000, 95'300'000, "data.csv"}, 80,
-         " 42% [########............]  140.0 MB  95.3 MB/s  data.csv"},
-        {{100, 999, 12'345, "a.csv"}, 80, "100% [####################]  999 B  12.3 kB/s  a.csv"},
-        {{0, 0, 0, "a.csv"}, 80, "  0% [....................]  0 B  0 B/s  a.csv"},
+        {42, 140'000'000, 95'300'000, "data.csv", 80, " 42% [########............]  140.0 MB  95.3 MB/s  data.csv"},
+        {100, 999, 12'345, "a.csv", 80, "100% [####################]  999 B  12.3 kB/s  a.csv"},
+        {0, 0, 0, "a.csv", 80, "  0% [....................]  0 B  0 B/s  a.csv"},
         // Not known yet: standard input is still being read.
-        {{-1, 2'500'000, 1'000'000, "standard input"}, 80,
+        {-1, 2'500'000, 1'000'000, "standard input", 80,
          "  ?% [....................]  2.5 MB  1.0 MB/s  standard input"},
         // Narrow: no bar; the name's end is kept.
-        {{7, 1'500'000'000, 999'960, "/srv/records/instrument-17/data.csv"}, 40,
-         "  7%  1.5 GB  1.0 MB/s  ...-17/data.csv"},
-        {{7, 1'500'000'000, 999'960, "/srv/é/ü.csv"}, 35, "  7%  1.5 GB  1.0 MB/s  ...é/ü.csv"},
+        {7, 1'500'000'000, 999'960, "/srv/records/instrument-17/data.csv", 40, "  7%  1.5 GB  1.0 MB/s  ...-17/data.csv"},
+        {7, 1'500'000'000, 999'960, "/srv/é/ü.csv", 35, "  7%  1.5 GB  1.0 MB/s  ...é/ü.csv"},
         // No room for a name: the figures alone, and cut where even they do not fit.
-        {{7, 1'500'000'000, 999'960, "data.csv"}, 26, "  7%  1.5 GB  1.0 MB/s"},
-        {{7, 1'500'000'000, 999'960, "data.csv"}, 10, "  7%  1.5"},
-        {{7, 0, 0, "data.csv"}, 1, ""},
+        {7, 1'500'000'000, 999'960, "data.csv", 26, "  7%  1.5 GB  1.0 MB/s"},
+        {7, 1'500'000'000, 999'960, "data.csv", 10, "  7%  1.5"},
+        {7, 0, 0, "data.csv", 1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(BarLine(c.state, c.columns), c.line);
+        BarState state;
+        state.percent = c.percent;
+        state.bytes = c.bytes;
+        state.bytesPerSecond = c.rate;
+        state.name = c.name;
+        EXPECT_EQ(BarLine(state, c.columns), c.line);
     }
 }
 
