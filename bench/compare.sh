@@ -105,3 +105,55 @@ printf '%-52s %10s\n' "memo document during the window run" "$document"
 printf '%-52s %10s\n' "output equals mawk's (core / window)" "$same / $same_window"
 printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE)" "$same_utf8 / $same_utf16"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# --- The command-line program: the same file as core mode, then 200 small files with one
+# and with two jobs. Its own block, so that the rows above stay as they are.
+cli=$build/app/varnu2brelloc-cli
+if [ ! -x "$cli" ]; then
+  echo "missing $cli: build the project first; the command-line rows are skipped" >&2
+  exit 0
+fi
+many_files=200
+many_records=25000
+"$generate" "$many_records" "$work/one-of-many.csv"
+mkdir "$work/many.src"
+for i in $(seq -w 1 "$many_files"); do cp "$work/one-of-many.csv" "$work/many.src/$i.csv"; done
+many_mb=$(( $(stat -c %s "$work/one-of-many.csv") * many_files / 1000000 ))
+
+# As median, on a fresh copy of the folder of small files.
+median_many() {
+  local name=$1; shift
+  hyperfine --style none --runs "$runs" --warmup 1 \
+    --prepare "rm -rf $work/many && cp -r $work/many.src $work/many && sync" \
+    --export-csv "$work/$name.timing" --command-name "$name" "$@" >/dev/null 2>&1
+  awk -F, 'NR==2{print $4 ":" $5 ":" $6}' "$work/$name.timing"
+}
+
+echo
+echo "command-line program: the file above, and $many_files files of $many_records records ($many_mb MB in all)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Core mode again, just before the program: load on a shared machine drifts within minutes.
+t_core_beside=$(median core-beside ansi.csv "$bench $work/run.csv")
+t_cli=$(median cli ansi.csv "$cli $work/run.csv")
+t_jobs1=$(median_many jobs1 "$cli --jobs 1 $work/many/*.csv")
+t_jobs2=$(median_many jobs2 "$cli --jobs 2 $work/many/*.csv")
+
+cp "$work/ansi.csv" "$work/run.csv"; "$cli" "$work/run.csv"
+cmp -s "$work/run.csv" "$work/awk.csv" && same_cli=yes || same_cli=NO
+rm -rf "$work/many"; cp -r "$work/many.src" "$work/many"; "$cli" --jobs 2 "$work/many"/*.csv
+mawk -F, "$awk_rewrite" "$work/one-of-many.csv" > "$work/one-of-many.awk"
+same_many=yes
+for file in "$work/many"/*.csv; do cmp -s "$file" "$work/one-of-many.awk" || same_many=NO; done
+
+printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x core" "user s" "system s"
+for row in "core mode, measured again=$t_core_beside" "cli, one file=$t_cli" "cli --jobs 1, $many_files files=$t_jobs1" \
+           "cli --jobs 2, $many_files files=$t_jobs2"; do
+  IFS=: read -r median user system <<< "${row##*=}"
+  printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_core_beside")")" "$user" "$system"
+done
+
+printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
+check "cli, one file / core mode" "$(ratio "$(wall "$t_cli")" "$(wall "$t_core_beside")")" "<=" 1.1
+check "cli --jobs 2 / --jobs 1, $many_files files" "$(ratio "$(wall "$t_jobs2")" "$(wall "$t_jobs1")")" "<=" 0.65
+printf '%-52s %10s\n' "output equals mawk's (one file / $many_files files)" "$same_cli / $same_many"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

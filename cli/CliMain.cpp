@@ -1,0 +1,95 @@
+#include "CliMain.h"
+
+#include "CliOptions.h"
+#include "ErrorBoxText.h"
+#include "Exception.h"
+#include "FileJobs.h"
+#include "FileRun.h"
+#include "FilterRun.h"
+#include "Processors.h"
+#include "ProgressBar.h"
+#include "StandardStreams.h"
+#include "Terminal.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kConverted = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+ProgressBar::Settings BarOnStandardError()
+{
+    ProgressBar::Settings settings;
+    settings.terminal = IsTerminal(kStandardError);
+    settings.columns = [] { return TerminalColumns(kStandardError); };
+    settings.write = WriteStandardError;
+    return settings;
+}
+
+int UsageError(const std::string &problem)
+{
+    WriteStandardError(std::string(kCliName) + ": " + problem + "\nTry '" + kCliName
+                       + " --help' for more information.\n");
+    return kUsageError;
+}
+
+// Writes to standard output; says so when it could not.
+int PrintOut(const std::string &text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return kConverted;
+    WriteStandardError(std::string(kCliName) + ": " + ErrorBoxText(WriteError().what()) + "\n");
+    return kFailed;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string> &arguments)
+{
+    const CliOptions options = ParseCliOptions(arguments);
+    switch (options.action) {
+    case CliOptions::Action::UsageError:
+        return UsageError(options.problem);
+    case CliOptions::Action::Help:
+        return PrintOut(UsageText());
+    case CliOptions::Action::Version:
+        return PrintOut(std::string(kCliName) + " " + VB_VERSION + "\n");
+    case CliOptions::Action::Convert:
+        break;
+    }
+
+    const std::string prefix = std::string(kCliName) + ": ";
+    // A failure line, or with --verbose the line of a file that converted.
+    const auto report = [&](ProgressBar &bar, const std::string &name, const std::string &error) {
+        if (!error.empty())
+            bar.PrintLine(prefix + name + ": " + error);
+        else if (options.verbose)
+            bar.PrintLine(prefix + name + ": converted");
+    };
+    if (options.files.empty()) {
+        if (IsTerminal(kStandardInput))
+            return UsageError("no file given, and standard input is a terminal");
+        IgnoreBrokenPipe();
+        ProgressBar bar(BarOnStandardError());
+        const std::string error = ConvertStandardInput(bar);
+        // The one input needs no name in a failure line.
+        if (!error.empty())
+            bar.PrintLine(prefix + error);
+        else
+            report(bar, kStandardInputName, error);
+        return error.empty() ? kConverted : kFailed;
+    }
+
+    ProgressBar bar(BarOnStandardError());
+    bool failed = false;
+    const unsigned jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
+    RunJobs(
+        options.files.size(), jobs, [&](std::size_t i) { return ConvertOneFile(options.files[i], bar); },
+        [&](std::size_t i, const std::string &error) {
+            failed = failed || !error.empty();
+            report(bar, options.files[i], error);
+        });
+    return failed ? kFailed : kConverted;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program's name, as it starts every line it prints on standard error.
+inline constexpr const char *kCliName = "varnu2brelloc-cli";
+
+// The whole command-line program on the arguments after its name; returns the exit status:
+// 0 when every file converted, 1 when any failed, 2 for a wrong command line.
+int RunCli(const std::vector<std::string> &arguments);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+class ProgressBar;
+
+// How lines and messages name the input in filter mode.
+inline constexpr const char *kStandardInputName = "standard input";
+
+// Converts the varnu text on standard input and writes the brelloc text to standard
+// output. The input is first kept whole in a file of a private temporary folder, so that
+// it is read and converted by the same rules and the same run as a file, and standard
+// output gets nothing until the whole result is ready. Returns "" when it converted, else
+// the message as the error box shows it; a message that names the file names it
+// "standard input".
+std::string ConvertStandardInput(ProgressBar &bar);

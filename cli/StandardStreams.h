@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Copies all of standard input into a new file at path, calling read with the bytes so far
+// after each piece. Throws "Stream read error" when reading fails, and the create or write
+// error of the new file.
+void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read);
+
+// Copies the file's bytes to standard output. Throws "Stream write error" when writing
+// stops short (a closed pipe, a full disk).
+void CopyFileToStandardOutput(const std::string &path);
+
+// Writes text to standard error whole, as far as it takes it.
+void WriteStandardError(std::string_view text);
+
+// A closed pipe on standard output shows as a failed write, reported, instead of killing
+// the program before it can say so or clean up.
+void IgnoreBrokenPipe();

@@ -1,0 +1,112 @@
+#include "StandardStreams.h"
+
+#include "Exception.h"
+#include "RawBuffer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+// A descriptor of our own, closed with its owner.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int Get() const { return fd_; }
+    // Closes now, so that a failing close is seen; returns false then.
+    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+// Reads what is there, up to count bytes; 0 at the end; -1 on an error.
+ssize_t ReadSome(int fd, char *target, std::size_t count)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, target, count);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read)
+{
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (file.Get() < 0)
+        throw CreateError(path, SystemErrorText(errno));
+    RawBuffer<char> piece;
+    piece.resize(kPieceBytes);
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t got = ReadSome(STDIN_FILENO, piece.data(), piece.size());
+        if (got < 0)
+            throw ReadError();
+        if (got == 0)
+            break;
+        if (!WriteAll(file.Get(), std::string_view(piece.data(), static_cast<std::size_t>(got))))
+            throw WriteError();
+        total += static_cast<std::size_t>(got);
+        if (read)
+            read(total);
+    }
+    if (!file.Close())
+        throw WriteError();
+}
+
+void CopyFileToStandardOutput(const std::string &path)
+{
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+        throw OpenError(path, SystemErrorText(errno));
+    RawBuffer<char> piece;
+    piece.resize(kPieceBytes);
+    for (;;) {
+        const ssize_t got = ReadSome(file.Get(), piece.data(), piece.size());
+        if (got < 0)
+            throw ReadError();
+        if (got == 0)
+            break;
+        if (!WriteAll(STDOUT_FILENO, std::string_view(piece.data(), static_cast<std::size_t>(got))))
+            throw WriteError();
+    }
+}
+
+void WriteStandardError(std::string_view text)
+{
+    WriteAll(STDERR_FILENO, text);
+}
+
+void IgnoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// The standard streams, by their numbers.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Whether a standard stream is a terminal.
+bool IsTerminal(int stream);
+
+// The width of the terminal on the stream in columns; 80 where it does not say.
+int TerminalColumns(int stream);

@@ -1,0 +1,299 @@
+// The built program, run as a user runs it: exit status, standard error and output, and the
+// bytes of the files afterwards.
+#include "ChildProcess.h"
+#include "ConversionRun.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kProgram = VB_CLI_PROGRAM;
+const std::string kUsageHint = "Try 'varnu2brelloc-cli --help' for more information.\n";
+const std::string kNoLines = "Value must be between 1 and 2147483647.";
+
+enum class Kind { Regular, Fifo, Folder };
+
+struct FileState
+{
+    std::string name;
+    std::string before;
+    std::string after;  // the bytes expected afterwards
+    Kind kind = Kind::Regular;
+};
+
+struct ProgramCase
+{
+    const char *title;
+    std::vector<std::string> arguments;
+    std::vector<FileState> files;
+    int status;
+    std::string err;  // "{dir}" stands for the folder's absolute path
+    std::string out = "";
+    std::string input = "";
+};
+
+std::string Replaced(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Line(const std::string &text)
+{
+    return "varnu2brelloc-cli: " + text + "\n";
+}
+
+// UTF-16 bytes with a byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::string kConverted = kBrellocFixture;
+const std::string kOther = "header\n2021-02-03,1,2,3,4,5\n";
+const std::string kOtherConverted = "2021.02.03,00:00,1,2,3,4\r\n";
+
+void RunCases(const std::vector<ProgramCase> &cases)
+{
+    for (const ProgramCase &c : cases) {
+        SCOPED_TRACE(c.title);
+        TempDir dir;
+        for (const FileState &file : c.files) {
+            if (file.kind == Kind::Fifo)
+                ASSERT_EQ(::mkfifo(dir.file(file.name).c_str(), 0644), 0);
+            else if (file.kind == Kind::Folder)
+                ASSERT_EQ(::mkdir(dir.file(file.name).c_str(), 0755), 0);
+            else
+                WriteBytes(dir.file(file.name), file.before);
+        }
+        ProgramSetup setup;
+        setup.folder = dir.path();
+        setup.input = c.input;
+        const ProgramResult result = RunProgram(kProgram, c.arguments, setup);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, Replaced(c.err, "{dir}", dir.path()));
+        EXPECT_EQ(result.out, c.out);
+        for (const FileState &file : c.files) {
+            if (file.kind == Kind::Regular) {
+                EXPECT_EQ(ReadBytes(dir.file(file.name)), file.after) << file.name;
+            }
+        }
+        std::vector<std::string> sorted;
+        for (const FileState &file : c.files)
+            sorted.push_back(file.name);
+        std::sort(sorted.begin(), sorted.end());
+        std::string expected;
+        for (const std::string &name : sorted)
+            expected += (expected.empty() ? "" : " ") + name;
+        // Nothing left beside the files.
+        const std::string listed = ListFolder(dir.path());
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+TEST(CliProgram, ConvertsFilesInPlace)
+{
+    RunCases({
+        {"one file", {"a.csv"}, {{"a.csv", kVarnuFixture, kConverted}}, 0, ""},
+        {"several files with one failing in the middle",
+         {"a.csv", "empty.csv", "c.csv"},
+         {{"a.csv", kVarnuFixture, kConverted}, {"empty.csv", "", ""}, {"c.csv", kOther, kOtherConverted}},
+         1,
+         Line("empty.csv: " + kNoLines)},
+        {"a file of one line becomes empty", {"one.csv"}, {{"one.csv", "header only\r\n", ""}}, 0, ""},
+        {"--verbose: a line for each file",
+         {"--verbose", "a.csv", "missing.csv", "c.csv"},
+         {{"a.csv", kVarnuFixture, kConverted}, {"c.csv", kOther, kOtherConverted}},
+         1,
+         Line("a.csv: converted") + Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")
+             + Line("c.csv: converted")},
+        {"the same messages as the window: a pipe, a folder, a missing file",
+         {"fifo", "folder", "missing.csv", "a.csv"},
+         {{"fifo", "", "", Kind::Fifo}, {"folder", "", "", Kind::Folder}, {"a.csv", kVarnuFixture, kConverted}},
+         1,
+         Line("fifo: Cannot open file \"{dir}/fifo\". Not a regular file.")
+             + Line("folder: Cannot open file \"{dir}/folder\". Is a directory.")
+             + Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")},
+        {"a NUL character", {"nul.csv"}, {{"nul.csv", "h\r\nx\0y\r\n"s, "h\r\nx\0y\r\n"s}}, 1,
+         Line("nul.csv: Cannot convert file \"{dir}/nul.csv\". Its text holds a NUL character, which a text "
+              "file cannot hold; a UTF-16 file needs a byte-order mark to be read as UTF-16.")},
+        {"-- ends the options: files named like options",
+         {"--", "-x", "--jobs"},
+         {{"-x", kVarnuFixture, kConverted}, {"--jobs", kOther, kOtherConverted}},
+         0,
+         ""},
+        {"-- among the files", {"a.csv", "--", "--verbose"},
+         {{"a.csv", kVarnuFixture, kConverted}, {"--verbose", kOther, kOtherConverted}}, 0, ""},
+    });
+}
+
+TEST(CliProgram, ConvertsWithMoreFilesThanJobsAndReportsInArgumentOrder)
+{
+    std::vector<FileState> files;
+    std::vector<std::string> arguments = {"--jobs", "3"};
+    std::string err;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".csv";
+        arguments.push_back(name);
+        if (i % 4 == 1) {
+            files.push_back({name, "", ""});
+            err += Line(name + ": " + kNoLines);
+        } else if (i % 4 == 3) {
+            files.push_back({name, "\xEF\xBB\xBFh\r\n\xC3\r\n", "\xEF\xBB\xBFh\r\n\xC3\r\n"});
+            err += Line(name + ": " + kNoLines);
+        } else {
+            files.push_back({name, kVarnuFixture, kConverted});
+        }
+    }
+    RunCases({{"--jobs 3, 12 files", arguments, files, 1, err}});
+    arguments[1] = "1";
+    RunCases({{"--jobs 1, 12 files", arguments, files, 1, err}});
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    RunCases({{"as many jobs as processors, 12 files", arguments, files, 1, err}});
+}
+
+TEST(CliProgram, RefusesAWrongCommandLine)
+{
+    const std::vector<FileState> untouched = {{"a.csv", kVarnuFixture, kVarnuFixture}};
+    RunCases({
+        {"an unknown option", {"--bogus", "a.csv"}, untouched, 2, Line("unknown option '--bogus'") + kUsageHint},
+        {"a file named like an option, without --", {"-x"}, {{"-x", kVarnuFixture, kVarnuFixture}}, 2,
+         Line("unknown option '-x'") + kUsageHint},
+        {"no number of jobs", {"a.csv", "--jobs"}, untouched, 2, Line("option '--jobs' needs a number") + kUsageHint},
+        {"no jobs", {"--jobs", "0", "a.csv"}, untouched, 2,
+         Line("the number of jobs must be a whole number of at least 1, not '0'") + kUsageHint},
+        {"jobs not a number", {"--jobs=many", "a.csv"}, untouched, 2,
+         Line("the number of jobs must be a whole number of at least 1, not 'many'") + kUsageHint},
+    });
+}
+
+TEST(CliProgram, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramResult help = RunProgram(kProgram, {"--help", "--bogus"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: varnu2brelloc-cli [OPTION]... [--] [FILE]...\n", 0), 0u) << help.out;
+    for (const char *option : {"--jobs=N", "--verbose", "--help", "--version", "Exit status"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    const ProgramResult version = RunProgram(kProgram, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "varnu2brelloc-cli " VB_VERSION "\n");
+
+    // Where standard output takes nothing, the program says so.
+    TempDir dir;
+    ProgramSetup full;
+    full.outputPath = "/dev/full";
+    const ProgramResult failed = RunProgram(kProgram, {"--version"}, full);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, Line("Stream write error."));
+}
+
+TEST(CliProgram, WithoutFilesAndATerminalOnStandardInputIsAUsageError)
+{
+    ProgramSetup setup;
+    setup.inputIsTerminal = true;
+    const ProgramResult result = RunProgram(kProgram, {"--jobs", "2"}, setup);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, Line("no file given, and standard input is a terminal") + kUsageHint);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(CliProgram, FiltersStandardInputInEachEncoding)
+{
+    const std::string cafe = "2020.01.10,00:00,caf\xE9,2,3,4\r\n";
+    const std::u16string wide = u"Date\r\n2020-01-10,caf\u00E9,2,3,4,5\r\n2020-01-13,\u0100\u2212,1\n";
+    const std::string wideConverted = cafe + "2020.01.13,00:00,A-,1\r\n";
+    RunCases({
+        {"ANSI code page", {}, {}, 0, "", cafe, "Date\r\n2020-01-10,caf\xE9,2,3,4,5\r\n"},
+        {"UTF-8 with a mark, LF breaks", {}, {}, 0, "", cafe, "\xEF\xBB\xBF" "Date\n2020-01-10,caf\xC3\xA9,2,3,4,5\n"},
+        {"UTF-16 LE with a mark", {}, {}, 0, "", wideConverted, Utf16(wide, false)},
+        {"UTF-16 BE with a mark, a final odd byte", {}, {}, 0, "", wideConverted, Utf16(wide, true) + "\x01"},
+        {"CR breaks, no final break", {}, {}, 0, "", kOtherConverted + kOtherConverted,
+         "h\r2021-02-03,1,2,3,4,5\r2021-02-03,1,2,3,4,5"},
+        {"--verbose", {"-v"}, {}, 0, Line("standard input: converted"), kOtherConverted, kOther},
+        {"one line: an empty result", {}, {}, 0, "", "", "header only"},
+        {"empty: nothing on standard output", {}, {}, 1, Line(kNoLines), "", ""},
+        {"a byte-order mark alone", {}, {}, 1, Line(kNoLines), "", "\xFF\xFE"},
+        {"invalid UTF-8 after the mark", {}, {}, 1, Line(kNoLines), "", "\xEF\xBB\xBFh\n2020-01-10,\xFF\n"},
+        {"a NUL character: the message names the input", {}, {}, 1,
+         Line("Cannot convert file \"standard input\". Its text holds a NUL character, which a text file cannot "
+              "hold; a UTF-16 file needs a byte-order mark to be read as UTF-16."),
+         "", Utf16(u"h\r\n", false).substr(2) + "2020-01-10\r\n"},
+    });
+}
+
+TEST(CliProgram, FilterModeReportsAFailedWriteToStandardOutput)
+{
+    ProgramSetup setup;
+    setup.input = kVarnuFixture;
+    setup.outputPath = "/dev/full";
+    const ProgramResult result = RunProgram(kProgram, {}, setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, Line("Stream write error."));
+}
+
+TEST(CliProgram, FilterModeLeavesNothingInTheTemporaryFolder)
+{
+    TempDir dir;
+    for (const std::string &input : {kVarnuFixture, std::string(), "h\r\nx\0y"s}) {
+        ProgramSetup setup;
+        setup.input = input;
+        setup.environment = {"TMPDIR=" + dir.path()};
+        RunProgram(kProgram, {}, setup);
+        EXPECT_EQ(ListFolder(dir.path()), "");
+    }
+}
+
+TEST(CliProgram, LeavesALockedFileAsItWas)
+{
+    TempDir dir;
+    const std::string name = dir.file("locked.csv");
+    WriteBytes(name, kVarnuFixture);
+    const int holder = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const ProgramResult result = RunProgram(kProgram, {name});
+    ::close(holder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, Line(name + ": Cannot open file \"" + name + "\". Resource temporarily unavailable."));
+    EXPECT_EQ(ReadBytes(name), kVarnuFixture);
+}
+
+TEST(CliProgram, LeavesAReadOnlyFileAsItWas)
+{
+    TempDir dir;
+    const std::string name = dir.file("read-only.csv");
+    WriteBytes(name, kVarnuFixture);
+    ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+    // The folder takes new files: only the file's own mode stands in the way.
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(dir.path().c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+    }
+    ProgramSetup setup;
+    setup.unprivileged = true;  // root may write any file
+    const ProgramResult result = RunProgram(kProgram, {name}, setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, Line(name + ": Cannot create file \"" + name + "\". Permission denied."));
+    EXPECT_EQ(ReadBytes(name), kVarnuFixture);
+}
+
+} // namespace

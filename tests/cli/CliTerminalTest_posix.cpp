@@ -1,0 +1,209 @@
+// The built program on standard input that comes slowly from the test, so that the run
+// lasts as long as the test wants: the progress bar drawn on a terminal and absent from a
+// pipe, and an interrupted run that leaves nothing in the temporary folder.
+#include "ConversionRun.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <csignal>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kProgram = VB_CLI_PROGRAM;
+constexpr int kColumns = 50;
+
+std::string Records(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "2020-01-10,10.5,11,10.1,10.9,12345\n";
+    return text;
+}
+
+std::string Converted(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
+    return text;
+}
+
+// The program in filter mode, its standard input a pipe the test writes into, standard
+// output a file, standard error a pseudo-terminal or a pipe.
+class SlowFilter
+{
+public:
+    SlowFilter(bool terminal, const std::string &outputPath, const std::string &tempFolder = "")
+    {
+        const std::string tmpdir = "TMPDIR=" + tempFolder;
+        int input[2];
+        EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        int far;
+        if (terminal) {
+            err_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_TRUE(err_ >= 0 && ::grantpt(err_) == 0 && ::unlockpt(err_) == 0);
+            far = ::open(::ptsname(err_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            winsize size{};
+            size.ws_col = kColumns;
+            size.ws_row = 24;
+            EXPECT_EQ(::ioctl(far, TIOCSWINSZ, &size), 0);
+        } else {
+            int pipeEnds[2];
+            EXPECT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+            err_ = pipeEnds[0];
+            far = pipeEnds[1];
+        }
+        const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(input[0], 0);
+            ::dup2(output, 1);
+            ::dup2(far, 2);
+            if (!tempFolder.empty())
+                ::putenv(const_cast<char *>(tmpdir.c_str()));
+            ::execl(kProgram.c_str(), kProgram.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output);
+        ::close(far);
+        input_ = input[1];
+    }
+    ~SlowFilter()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        if (child_ > 0)
+            Wait();
+        ::close(err_);
+    }
+
+    void Write(const std::string &bytes) { EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void EndInput() { ::close(std::exchange(input_, -1)); }
+
+    // Reads standard error until it holds `wanted`, or to its end when wanted is empty.
+    // A minute without a byte counts as the end.
+    std::string ReadErr(const std::string &wanted = "")
+    {
+        for (;;) {
+            if (!wanted.empty() && err.find(wanted) != std::string::npos)
+                return err;
+            pollfd end{err_, POLLIN, 0};
+            if (::poll(&end, 1, 60'000) <= 0)
+                return err;
+            char buffer[4096];
+            const ssize_t got = ::read(err_, buffer, sizeof buffer);
+            if (got > 0)
+                err.append(buffer, std::size_t(got));
+            else if (got == 0 || errno != EINTR)
+                return err;  // a pipe's end, or EIO once the terminal's far end is closed
+        }
+    }
+
+    // The exit status, or 128 + the number of the signal that ended the program.
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(std::exchange(child_, -1), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    void Signal(int signal) { ::kill(child_, signal); }
+
+    std::string err;
+
+private:
+    pid_t child_ = -1;
+    int input_ = -1;
+    int err_ = -1;
+};
+
+TEST(CliTerminal, DrawsTheBarWhileAFileTakesLongAndClearsItAfterwards)
+{
+    TempDir dir;
+    const std::string output = dir.file("out.csv");
+    SlowFilter run(true, output);
+    run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+    // Standard input is open, so the run cannot end before the bar shows.
+    const std::string before = run.ReadErr("standard input");
+    ASSERT_NE(before.find("standard input"), std::string::npos) << before;
+    run.Write(Records(1000));
+    run.EndInput();
+    const std::string all = run.ReadErr();
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(ReadBytes(output), Converted(2000));
+
+    // Each drawing erases the line and writes the bar; the last one erases it alone.
+    const std::string clear = "\r\033[K";
+    ASSERT_EQ(all.rfind(clear, 0), 0u) << all;
+    ASSERT_GE(all.size(), clear.size());
+    EXPECT_EQ(all.substr(all.size() - clear.size()), clear) << all;
+    bool sawReading = false;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t next = std::min(all.find(clear, at + clear.size()), all.size());
+        const std::string line = all.substr(at + clear.size(), next - at - clear.size());
+        at = next;
+        if (line.empty())
+            continue;
+        EXPECT_LT(line.size(), std::size_t(kColumns)) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_NE(line.find("B/s  standard input"), std::string::npos) << line;
+        // While standard input is read the share done is not known.
+        sawReading = sawReading || line.rfind("  ?%  ", 0) == 0;
+    }
+    EXPECT_TRUE(sawReading) << all;
+}
+
+TEST(CliTerminal, WritesNoBarIntoAPipe)
+{
+    TempDir dir;
+    const std::string output = dir.file("out.csv");
+    SlowFilter run(false, output);
+    run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+    // Longer than a file may take before its bar shows.
+    const timespec wait{1, 500'000'000};
+    ::nanosleep(&wait, nullptr);
+    run.Write(Records(1000));
+    run.EndInput();
+    EXPECT_EQ(run.ReadErr(), "");
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(ReadBytes(output), Converted(2000));
+}
+
+TEST(CliTerminal, AnInterruptedFilterLeavesNothingInTheTemporaryFolder)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        TempDir temp;
+        SlowFilter run(false, dir.file("out.csv"), temp.path());
+        run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+        // Until the program has made its folder and the file in it; standard input is still
+        // open, so the program cannot end before.
+        std::string listed;
+        for (int tries = 0; tries < 6000 && listed.find("input.csv") == std::string::npos; ++tries) {
+            const timespec wait{0, 10'000'000};
+            ::nanosleep(&wait, nullptr);
+            const std::string folder = ListFolder(temp.path());
+            listed = folder.empty() ? "" : ListFolder(temp.file(folder.substr(0, folder.find(' '))));
+        }
+        ASSERT_NE(listed.find("input.csv"), std::string::npos);
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(), 128 + signal);
+        EXPECT_EQ(ListFolder(temp.path()), "");
+        EXPECT_EQ(ReadBytes(dir.file("out.csv")), "");
+    }
+}
+
+} // namespace
