@@ -140,6 +140,8 @@ std::u16string LineList::Text() const
         break;
     case Form::Whole:
         AnsiCodePage::DecodeAppend(whole_.text, text);
+        if (!whole_.mapping.Intact())
+            text.clear();
         break;
     case Form::Saved: {
         const RawBuffer<char> bytes = readBack(0);
@@ -223,8 +225,15 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
     const std::size_t lines = Count();
     PieceWriter writer(fileName);
     RewriteLinesAbove(text, [&](std::string_view piece) { writer.Write(piece); }, step);
+    if (!whole_.mapping.Intact()) {
+        // Another program shortened the file during the run: what was read is not its text,
+        // so nothing of it is saved or kept.
+        narrow_.Clear();
+        hold(Form::Narrow);
+        throw ReadError();
+    }
     try {
-        writer.Commit();
+        writer.Commit(idle);
     } catch (const Exception &) {
         // A failed save leaves the converted text in the list, as a rewrite line by line does.
         const std::size_t gap = GapFor(text.size());
@@ -238,6 +247,8 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
                 converted.append(piece.data(), piece.size());
             },
             [] {});
+        if (!whole_.mapping.Intact())
+            converted.resize(gap);
         hold(Form::Narrow);
         narrow_.Adopt(std::move(converted), gap);
         throw;
@@ -271,6 +282,9 @@ void LineList::split()
             units.resize(start + whole_.text.size());
             if (!whole_.text.empty())
                 std::memcpy(units.data() + start, whole_.text.data(), whole_.text.size());
+            // The file was shortened under the list since the load: its text is gone.
+            if (!whole_.mapping.Intact())
+                units.resize(start);
         } else {
             units = std::move(whole_.copy);
         }

@@ -1,6 +1,7 @@
 #include "PieceWriter.h"
 
 #include "Exception.h"
+#include "WhilePumping.h"
 
 #include <system_error>
 #include <utility>
@@ -110,14 +111,14 @@ void PieceWriter::stop()
     }
 }
 
-void PieceWriter::Commit()
+void PieceWriter::Commit(const std::function<void()> &idle)
 {
     stop();
     if (!failure_ && !writer_)
         open(false);
     if (!failure_) {
         try {
-            writer_->Commit();
+            RunWhilePumping([&] { writer_->Commit(); }, idle);
             return;
         } catch (const Exception &) {
             fail();

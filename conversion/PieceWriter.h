@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,8 +31,8 @@ public:
     void Write(std::string_view piece);
 
     // Waits for the pieces to be written and makes them the file's content; throws the
-    // first failure.
-    void Commit();
+    // first failure. idle is called while the content is flushed to disk.
+    void Commit(const std::function<void()> &idle = {});
 
     std::size_t Written() const { return written_; }
 

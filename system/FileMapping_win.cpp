@@ -3,7 +3,13 @@
 #include <utility>
 
 // A mapped file cannot be replaced while the mapping stands, and the save replaces it:
-// here the file is read into memory instead.
+// here the file is read into memory instead. Nothing can shorten the bytes read.
+struct FileMapping::Watch
+{
+};
+
+FileMapping::FileMapping() = default;
+
 FileMapping::FileMapping(const FileReader &reader)
 {
     reader.ReadAll(copy_);
@@ -26,6 +32,11 @@ FileMapping &FileMapping::operator=(FileMapping &&other) noexcept
         size_ = std::exchange(other.size_, 0);
     }
     return *this;
+}
+
+bool FileMapping::Intact() const
+{
+    return true;
 }
 
 void FileMapping::release()

@@ -6,10 +6,13 @@
 #include "HeadlessGauge.h"
 #include "LineList.h"
 #include "ChildProcess.h"
+#include "SyscallFault.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -193,6 +196,40 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
         }
         // The steps met the fault at the load, part way (UTF-16 only) and not at all.
         EXPECT_EQ(seen.size(), outcomes) << ::testing::PrintToString(seen);
+    }
+}
+
+// A file that cannot be mapped (no room in the address space, a file system that cannot
+// map) is read into memory instead: the run completes as any other.
+TEST(ResourceFaults, AFileThatCannotBeMappedIsRead)
+{
+    std::string big = kVarnuFixture;
+    std::string converted = kBrellocFixture;
+    while (big.size() < (std::size_t(3) << 20)) {
+        big += "2020-01-13,11,12,10,11.5,999\r\n";
+        converted += "2020.01.13,00:00,11,12,10,11.5\r\n";
+    }
+    const struct
+    {
+        const char *what;
+        std::string input;
+        std::string output;
+    } cases[] = {{"a small file", kVarnuFixture, kBrellocFixture}, {"a file of megabytes", big, converted}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, c.input);
+        const std::string told = RunInChild([&] {
+            if (!RefuseFileMappings(ENOMEM))
+                return std::string("<cannot refuse mappings here>");
+            LineList lines;
+            const std::string message = ConvertError(name, lines);
+            const bool same = ReadBytes(name) == c.output;
+            return "message: " + message + "\nconverted: " + (same ? "yes" : "no") + "\nlines kept: "
+                + std::to_string(lines.Count());
+        });
+        EXPECT_EQ(told, "message: \nconverted: yes\nlines kept: " + std::to_string(std::count(c.output.begin(), c.output.end(), '\n')));
     }
 }
 
