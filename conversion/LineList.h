@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMapping.h"
+#include "FileBytes.h"
 #include "LineBuffer.h"
 #include "LineStore.h"
 #include "RawBuffer.h"
@@ -56,14 +56,19 @@ private:
         Saved,    // the bytes of the file saved_ names
     };
 
-    // A single-byte text as loaded: the file's pages, or a decoded copy after free room.
+    // A single-byte text as loaded: the file's bytes from fileStart on, read where they are
+    // wanted (inFile), or a decoded copy after free room.
     struct WholeText
     {
-        FileMapping mapping;
+        bool inFile = false;
+        FileBytes file;
+        std::size_t fileStart = 0;
         RawBuffer<char> copy;
         std::size_t start = 0;
-        std::string_view text;
+        std::string_view text;  // in copy
         std::size_t lines = 0;
+
+        std::size_t Length() const { return inFile ? file.Size() - fileStart : text.size(); }
     };
 
     // What a run saved, to read back when the lines are wanted.
@@ -78,6 +83,10 @@ private:
     // Makes the text a line store, Narrow or Wide, for the operations by line.
     void split();
     RawBuffer<char> readBack(std::size_t leading) const;
+    // The whole text after leading free units; without it where the file no longer holds it.
+    RawBuffer<char> readWhole(std::size_t leading) const;
+    template <class Emit, class Step>
+    void rewriteHeld(std::string_view held, Emit &&emit, Step &&step) const;
     void hold(Form form);
     void widen();
     void load(const std::string &fileName, const std::function<void()> &idle);

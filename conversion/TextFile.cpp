@@ -125,27 +125,26 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
 }
 
 // In a single-byte code page, a file without a mark, or a UTF-8 file of ASCII alone, whose
-// breaks are all CR LF is its own text: it is used where it lies in the page cache, without a copy.
-bool MapAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
+// breaks are all CR LF is its own text: it is read from the file where it is wanted, and
+// never held whole.
+bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
                    const std::string &fileName, const std::function<void()> &idle)
 {
     if ((encoding != Encoding::Ansi && encoding != Encoding::Utf8) || !AnsiCodePage::IsSingleByte())
         return false;
-    FileMapping mapping(reader);
-    const std::string_view bytes = mapping.Bytes().substr(std::min(markLength, mapping.Bytes().size()));
-    const BreakCounts counts = CountBreaks(bytes.data(), bytes.size(), idle);
-    // Another program shortened the file while it was counted.
-    if (!mapping.Intact())
-        throw ReadError();
+    FileBytes file(reader);
+    const std::size_t start = std::min(markLength, file.Size());
+    const BreakCounts counts = CountBreaks(file, start, file.Size() - start, idle);
     if (encoding == Encoding::Utf8 && counts.high)
         return false;
     if (counts.nul)
         throw NulError(fileName);
     if (!counts.Normalised())
         return false;
-    text.mapped = bytes;
-    text.mapping = std::move(mapping);
-    text.lines = counts.Lines(bytes.size());
+    text.lines = counts.Lines(file.Size() - start);
+    text.inFile = true;
+    text.fileStart = start;
+    text.file = std::move(file);
     return true;
 }
 
@@ -160,12 +159,12 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
         throw CapacityError();
     try {
         LoadedText text;
-        if (!MapAsItStands(reader, encoding, markLength, text, fileName, idle))
+        if (!UseAsItStands(reader, encoding, markLength, text, fileName, idle))
             text = Decode(reader, encoding, markLength, capacity, idle);
         std::size_t length;
-        if (!text.narrow.empty() || !text.mapped.empty()) {
-            if (text.narrow.empty()) {
-                length = text.mapped.size();
+        if (text.inFile || !text.narrow.empty()) {
+            if (text.inFile) {
+                length = text.FileLength();
             } else {
                 const std::string_view narrow = text.Narrow();
                 const BreakCounts counts = CountBreaks(narrow.data(), narrow.size(), idle);

@@ -135,9 +135,9 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow; skipped";
 
     // Lines that each grow by ",00:00". Held as UTF-16, for a character without a
-    // Windows-1252 byte, the text outgrows its free room part way. Held as bytes, it goes
-    // from the file to the new file through a small piece of memory: once loaded, the run
-    // needs no more memory as it goes, and never fails part way.
+    // Windows-1252 byte, the text outgrows its free room part way. As bytes, it goes from
+    // the file to the new file through small pieces of memory and is never held whole: the
+    // run needs no room for the text and completes whatever the limit.
     std::string narrow = "Date,Open,High,Low,Close\r\n";
     std::u16string wide = u"Date,Open,High,Low,Close\r\n";
     while (narrow.size() < (4u << 20)) {
@@ -148,7 +148,7 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
     {
         std::string input;
         std::size_t outcomes;
-    } cases[] = {{narrow, 2}, {Utf16Le(wide), 3}};
+    } cases[] = {{narrow, 1}, {Utf16Le(wide), 3}};
 
     for (const auto &fixture : cases) {
         // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
@@ -194,7 +194,7 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 << told << " (with " << (headroom >> 20) << " MB to spare)";
             seen.insert(told);
         }
-        // The steps met the fault at the load, part way (UTF-16 only) and not at all.
+        // The steps met the fault at the load and part way (UTF-16 only), and not at all.
         EXPECT_EQ(seen.size(), outcomes) << ::testing::PrintToString(seen);
     }
 }

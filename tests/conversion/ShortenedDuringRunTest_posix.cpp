@@ -1,7 +1,8 @@
 // Another program, ignoring the lock, shortens the file in place while a run reads it: at
-// the count, early in the line loop, at the last line. The run must not crash: it fails as
-// a failing read does, leaves the file as the other program left it, commits nothing and
-// keeps no text; the next run works.
+// the count, early in the line loop, at the last line. The run must not crash. Where it
+// still had bytes to read, it fails as a failing read does, leaves the file as the other
+// program left it, commits nothing and keeps no text; once it has read all, it saves what
+// it read, as over a file replaced by another. The next run works.
 #include "ChildProcess.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unistd.h>
@@ -31,11 +33,17 @@ enum class Moment { Count, EarlyLine, LastLine };
 TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
 {
     const std::string input = BigVarnu();
+    // What a whole run makes of it.
+    const std::size_t dataLines = static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) - 1;
+    std::string converted;
+    for (std::size_t i = 0; i < dataLines; ++i)
+        converted += "2020.01.10,00:00,10.5,11,10.1,10.9\r\n";
     const struct
     {
         const char *what;
         Moment moment;
         std::size_t left;
+        bool readAll = false;
     } cases[] = {
         {"emptied while counted", Moment::Count, 0},
         {"cut mid-page while counted", Moment::Count, (std::size_t(1) << 20) + 123},
@@ -43,7 +51,7 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
         {"cut mid-page early in the loop", Moment::EarlyLine, (std::size_t(3) << 20) + 5},
         // Within the last page: no read faults, only the file's size tells.
         {"last bytes cut early in the loop", Moment::EarlyLine, input.size() - 7},
-        {"cut mid-page at the last line", Moment::LastLine, (std::size_t(2) << 20) + 77},
+        {"cut mid-page at the last line", Moment::LastLine, (std::size_t(2) << 20) + 77, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,7 +74,7 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
             });
             const std::string after = ReadBytes(name);
             std::string story = "shortened: " + std::string(shortened ? "yes" : "no") + "\nmessage: " + message
-                + "\nfile as left: " + (after == input.substr(0, left) ? "yes" : "no")
+                + "\nfile: " + (after == input.substr(0, left) ? "as left" : after == converted ? "converted" : "other")
                 + "\nbeside it: " + ListFolder(dir.path()) + "\nlines kept: " + std::to_string(lines.Count())
                 + "\ntext kept: " + std::to_string(lines.Text().size());
             WriteBytes(name, kVarnuFixture);
@@ -74,8 +82,11 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
             story += "\nsecond run: " + second + ReadBytes(name);
             return story;
         });
-        EXPECT_EQ(told, "shortened: yes\nmessage: Stream read error\nfile as left: yes\nbeside it: records.csv"
-                        "\nlines kept: 0\ntext kept: 0\nsecond run: " + kBrellocFixture);
+        const std::string outcome = c.readAll ? "message: \nfile: converted\nbeside it: records.csv\nlines kept: "
+                + std::to_string(dataLines) + "\ntext kept: " + std::to_string(converted.size())
+                                              : "message: Stream read error\nfile: as left\nbeside it: records.csv"
+                                                "\nlines kept: 0\ntext kept: 0";
+        EXPECT_EQ(told, "shortened: yes\n" + outcome + "\nsecond run: " + kBrellocFixture);
     }
 }
 

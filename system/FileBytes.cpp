@@ -1,0 +1,37 @@
+#include "FileBytes.h"
+
+#include "Exception.h"
+
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+FileBytes::FileBytes(FileBytes &&other) noexcept
+    : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
+{
+}
+
+FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        size_ = std::exchange(other.size_, 0);
+        handle_ = std::exchange(other.handle_, -1);
+        copy_ = std::move(other.copy_);
+    }
+    return *this;
+}
+
+void FileBytes::ReleaseInBackground(FileBytes &&bytes)
+{
+    constexpr std::size_t kBig = std::size_t(16) << 20;
+    FileBytes released(std::move(bytes));
+    if (released.copy_.size() < kBig)
+        return;
+    try {
+        std::thread([held = std::move(released)] {}).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: released here, when it goes out of scope.
+    }
+}
