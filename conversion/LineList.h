@@ -14,8 +14,8 @@
 // those bytes, which is also how it is saved; any other text is held as UTF-16.
 //
 // A run over a single-byte text never splits it into lines: the text stays where the load
-// left it (a big file's own pages where they need no change), and the rewrite goes from it
-// straight to the file. Afterwards the list holds the saved file's text, and reads it back
+// left it (in the file itself where its bytes need no change, read a piece at a time), and
+// the rewrite goes from it straight to the new file. Afterwards the list holds the saved file's text, and reads it back
 // from the file the first time anything but Count asks for it.
 class LineList : public LineBuffer
 {

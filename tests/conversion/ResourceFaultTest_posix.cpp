@@ -200,7 +200,7 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
 }
 
 // A file that cannot be mapped (no room in the address space, a file system that cannot
-// map) is read into memory instead: the run completes as any other.
+// map): a run does not depend on mapping it and completes as any other.
 TEST(ResourceFaults, AFileThatCannotBeMappedIsRead)
 {
     std::string big = kVarnuFixture;
