@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -242,9 +243,9 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
     const std::string_view held = form_ == Form::Narrow ? narrow_.Whole() : whole_.text;
     const std::size_t length = form_ == Form::Narrow ? held.size() : whole_.Length();
     const std::size_t lines = Count();
-    PieceWriter writer(fileName);
+    std::optional<PieceWriter> writer(std::in_place, fileName);
     try {
-        rewriteHeld(held, [&](std::string_view piece) { writer.Write(piece); }, step);
+        rewriteHeld(held, [&](std::string_view piece) { writer->Write(piece); }, step);
     } catch (const Exception &) {
         // Another program shortened the file during the run: what was read is not its text,
         // so nothing of it is saved or kept.
@@ -253,7 +254,7 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         throw;
     }
     try {
-        writer.Commit(idle);
+        writer->Commit(idle);
     } catch (const Exception &) {
         // A failed save leaves the converted text in the list, as a rewrite line by line does.
         const std::size_t gap = GapFor(length);
@@ -276,9 +277,13 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         narrow_.Adopt(std::move(converted), gap);
         throw;
     }
+    const std::size_t written = writer->Written();
+    // The writer holds the replaced file open too: closed first, it leaves the last hold on
+    // the old pages, and freeing them, to the text's release in the background.
+    writer.reset();
     hold(Form::Saved);
     saved_.path = AbsolutePath(fileName);
-    saved_.bytes = writer.Written();
+    saved_.bytes = written;
     saved_.lines = lines > 0 ? lines - 1 : 0;
 }
 

@@ -27,7 +27,7 @@ void FileBytes::ReleaseInBackground(FileBytes &&bytes)
 {
     constexpr std::size_t kBig = std::size_t(16) << 20;
     FileBytes released(std::move(bytes));
-    if (released.copy_.size() < kBig)
+    if (released.size_ < kBig)
         return;
     try {
         std::thread([held = std::move(released)] {}).detach();

@@ -30,8 +30,9 @@ public:
     // no longer holds them.
     void Read(std::size_t offset, char *target, std::size_t count) const;
 
-    // Gives the bytes up on a thread of its own where they are held in memory and big:
-    // freeing hundreds of megabytes takes longer than a window may go without answering.
+    // Gives the bytes up on a thread of its own where they are big: freeing hundreds of
+    // megabytes, be it memory or the pages of a replaced file that only this descriptor
+    // still held, takes longer than a window may go without answering.
     static void ReleaseInBackground(FileBytes &&bytes);
 
 private:
