@@ -85,7 +85,7 @@ bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
 
 // The bytes [from, to) of the text at start in file, a piece at a time; pairs split by a
 // border between pieces count once. Stores the last byte in last.
-void CountFilePieces(const FileBytes &file, std::size_t start, std::size_t from, std::size_t to, std::size_t pieceBytes,
+void CountFilePieces(const FileContent &file, std::size_t start, std::size_t from, std::size_t to, std::size_t pieceBytes,
                      BreakCounts &counts, char &last, const std::function<void()> &idle)
 {
     RawBuffer<char> piece;
@@ -173,7 +173,7 @@ std::size_t HalfOf(std::size_t length, std::size_t piece)
 
 } // namespace
 
-BreakCounts CountBreaks(const FileBytes &file, std::size_t start, std::size_t length, const std::function<void()> &idle,
+BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t length, const std::function<void()> &idle,
                         std::size_t pieceBytes)
 {
     BreakCounts counts;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -36,7 +36,7 @@ inline constexpr std::size_t kCountPieceBytes = std::size_t(256) << 10;
 
 // The same over the bytes [start, start + length) of a file, read pieceBytes at a time
 // into memory of its own. Throws "Stream read error" when the file no longer holds them.
-BreakCounts CountBreaks(const FileBytes &file, std::size_t start, std::size_t length,
+BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t length,
                         const std::function<void()> &idle = {}, std::size_t pieceBytes = kCountPieceBytes);
 
 // Makes every break of text[start, size) CR LF, given its counts; copies only when a lone CR

@@ -294,7 +294,7 @@ void LineList::hold(Form form)
         narrow_.Clear();
     if (form != Form::Wide)
         wide_.Clear();
-    FileBytes::ReleaseInBackground(std::move(whole_.file));
+    FileContent::ReleaseInBackground(std::move(whole_.file));
     whole_ = WholeText();
     saved_ = SavedText();
     form_ = form;

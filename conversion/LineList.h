@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "LineBuffer.h"
 #include "LineStore.h"
 #include "RawBuffer.h"
@@ -61,7 +61,7 @@ private:
     struct WholeText
     {
         bool inFile = false;
-        FileBytes file;
+        FileContent file;
         std::size_t fileStart = 0;
         RawBuffer<char> copy;
         std::size_t start = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-ReadAhead::ReadAhead(const FileBytes &file, std::size_t start, std::size_t length, std::size_t pieceBytes)
+ReadAhead::ReadAhead(const FileContent &file, std::size_t start, std::size_t length, std::size_t pieceBytes)
     : file_(file), start_(start), length_(length), pieceBytes_(pieceBytes),
       pieces_((length + pieceBytes - 1) / pieceBytes)
 {

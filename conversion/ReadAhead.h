@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "RawBuffer.h"
 
 #include <condition_variable>
@@ -16,7 +16,7 @@
 class ReadAhead
 {
 public:
-    ReadAhead(const FileBytes &file, std::size_t start, std::size_t length, std::size_t pieceBytes);
+    ReadAhead(const FileContent &file, std::size_t start, std::size_t length, std::size_t pieceBytes);
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
@@ -35,7 +35,7 @@ private:
     std::string_view piece(std::size_t index) const;
     void read(std::size_t index);
 
-    const FileBytes &file_;
+    const FileContent &file_;
     const std::size_t start_;
     const std::size_t length_;
     const std::size_t pieceBytes_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ConvertLine.h"
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "RawBuffer.h"
 #include "ReadAhead.h"
 
@@ -83,7 +83,7 @@ void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
 // at a time ahead of the rewrite. Throws "Stream read error" when the file no longer holds
 // them; what was emitted until then is not the whole rewrite.
 template <class Emit, class Step>
-void RewriteLinesAbove(const FileBytes &file, std::size_t start, std::size_t length, Emit &&emit, Step &&step,
+void RewriteLinesAbove(const FileContent &file, std::size_t start, std::size_t length, Emit &&emit, Step &&step,
                        std::size_t pieceBytes = kReadPieceBytes)
 {
     PieceRewriter<Emit, Step> rewriter(emit, step);

@@ -132,7 +132,7 @@ bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t mark
 {
     if ((encoding != Encoding::Ansi && encoding != Encoding::Utf8) || !AnsiCodePage::IsSingleByte())
         return false;
-    FileBytes file(reader);
+    FileContent file(reader);
     const std::size_t start = std::min(markLength, file.Size());
     const BreakCounts counts = CountBreaks(file, start, file.Size() - start, idle);
     if (encoding == Encoding::Utf8 && counts.high)

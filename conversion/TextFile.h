@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -15,7 +15,7 @@ struct LoadedText
     // Single-byte text: the file's own bytes from fileStart on where they are the text as
     // they stand (inFile), else a decoded copy in narrow from textStart on.
     bool inFile = false;
-    FileBytes file;
+    FileContent file;
     std::size_t fileStart = 0;
     RawBuffer<char> narrow;
     RawBuffer<char16_t> units;  // UTF-16 text, from textStart on

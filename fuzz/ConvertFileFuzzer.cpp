@@ -1,5 +1,5 @@
 #include "ConvertFile.h"
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "FileReader.h"
 #include "LineBreaks.h"
 #include "StreamedRewrite.h"
@@ -278,7 +278,7 @@ void CheckPieces(std::string_view input)
         RewriteLinesAbove(text, [&](std::string_view piece) { expected += piece; }, [&] { ++expectedSteps; });
     {
         const FileReader reader(name);
-        const FileBytes file(reader);
+        const FileContent file(reader);
         for (const std::size_t piece : {std::size_t(1), std::size_t(2), 3 + input.size() % 13}) {
             const BreakCounts counts = CountBreaks(file, mark, text.size(), {}, piece);
             Require(counts.crs == inMemory.crs && counts.lfs == inMemory.lfs && counts.pairs == inMemory.pairs

@@ -1,7 +1,7 @@
 // A text read from its file a piece at a time is counted and rewritten exactly as the same
 // text in memory, wherever the borders between pieces (and between the halves counted on
 // two threads) fall: tiny pieces put a border at every place of short texts.
-#include "FileBytes.h"
+#include "FileContent.h"
 #include "FileReader.h"
 #include "LineBreaks.h"
 #include "StreamedRewrite.h"
@@ -59,7 +59,7 @@ TEST(StreamedRead, CountsAndRewritesAsTheTextInMemory)
             const std::string name = dir.file("text.csv");
             WriteBytes(name, std::string(mark, '\xEF') + text);
             const FileReader reader(name);
-            const FileBytes file(reader);
+            const FileContent file(reader);
             const BreakCounts inMemory = CountBreaks(text.data(), text.size());
 
             Rewrite expected;

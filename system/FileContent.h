@@ -13,16 +13,16 @@
 // page, and a file that another program shortens meanwhile makes a failed read, never a
 // fault. On Windows, where an open file cannot be replaced, the file is read into memory.
 // The bytes are the first Size() of the file, the size the reader saw when it opened it.
-class FileBytes
+class FileContent
 {
 public:
-    FileBytes();
+    FileContent();
     // Throws std::bad_alloc when memory for the bytes cannot be had, and "Stream read
     // error" on a failing read.
-    explicit FileBytes(const FileReader &reader);
-    ~FileBytes();
-    FileBytes(FileBytes &&other) noexcept;
-    FileBytes &operator=(FileBytes &&other) noexcept;
+    explicit FileContent(const FileReader &reader);
+    ~FileContent();
+    FileContent(FileContent &&other) noexcept;
+    FileContent &operator=(FileContent &&other) noexcept;
 
     std::size_t Size() const { return size_; }
 
@@ -33,7 +33,7 @@ public:
     // Gives the bytes up on a thread of its own where they are big: freeing hundreds of
     // megabytes, be it memory or the pages of a replaced file that only this descriptor
     // still held, takes longer than a window may go without answering.
-    static void ReleaseInBackground(FileBytes &&bytes);
+    static void ReleaseInBackground(FileContent &&bytes);
 
 private:
     void release();

@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "FileContent.h"
 
 #include "Exception.h"
 
@@ -7,12 +7,12 @@
 #include <thread>
 #include <utility>
 
-FileBytes::FileBytes(FileBytes &&other) noexcept
+FileContent::FileContent(FileContent &&other) noexcept
     : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
 {
 }
 
-FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
+FileContent &FileContent::operator=(FileContent &&other) noexcept
 {
     if (this != &other) {
         release();
@@ -23,10 +23,10 @@ FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
     return *this;
 }
 
-void FileBytes::ReleaseInBackground(FileBytes &&bytes)
+void FileContent::ReleaseInBackground(FileContent &&bytes)
 {
     constexpr std::size_t kBig = std::size_t(16) << 20;
-    FileBytes released(std::move(bytes));
+    FileContent released(std::move(bytes));
     if (released.size_ < kBig)
         return;
     try {

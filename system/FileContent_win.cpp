@@ -1,14 +1,14 @@
-#include "FileBytes.h"
+#include "FileContent.h"
 
 #include "Exception.h"
 
 #include <cstring>
 
-FileBytes::FileBytes() = default;
+FileContent::FileContent() = default;
 
 // A file that is open cannot be replaced, and the save replaces it: here the file is read
 // into memory at once.
-FileBytes::FileBytes(const FileReader &reader)
+FileContent::FileContent(const FileReader &reader)
     : size_(reader.Size())
 {
     reader.ReadAll(copy_);
@@ -16,12 +16,12 @@ FileBytes::FileBytes(const FileReader &reader)
         throw ReadError();
 }
 
-FileBytes::~FileBytes()
+FileContent::~FileContent()
 {
     release();
 }
 
-void FileBytes::Read(std::size_t offset, char *target, std::size_t count) const
+void FileContent::Read(std::size_t offset, char *target, std::size_t count) const
 {
     if (offset > size_ || count > size_ - offset)
         throw ReadError();
@@ -29,7 +29,7 @@ void FileBytes::Read(std::size_t offset, char *target, std::size_t count) const
         std::memcpy(target, copy_.data() + offset, count);
 }
 
-void FileBytes::release()
+void FileContent::release()
 {
     copy_ = RawBuffer<char>();
     size_ = 0;

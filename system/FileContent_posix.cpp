@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "FileContent.h"
 
 #include "Exception.h"
 
@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FileBytes::FileBytes() = default;
+FileContent::FileContent() = default;
 
-FileBytes::FileBytes(const FileReader &reader)
+FileContent::FileContent(const FileReader &reader)
     : size_(reader.Size())
 {
     // A descriptor of its own keeps the file open once the reader closes its one; the
@@ -25,12 +25,12 @@ FileBytes::FileBytes(const FileReader &reader)
         throw ReadError();
 }
 
-FileBytes::~FileBytes()
+FileContent::~FileContent()
 {
     release();
 }
 
-void FileBytes::Read(std::size_t offset, char *target, std::size_t count) const
+void FileContent::Read(std::size_t offset, char *target, std::size_t count) const
 {
     if (offset > size_ || count > size_ - offset)
         throw ReadError();
@@ -52,7 +52,7 @@ void FileBytes::Read(std::size_t offset, char *target, std::size_t count) const
     }
 }
 
-void FileBytes::release()
+void FileContent::release()
 {
     if (handle_ >= 0)
         ::close(static_cast<int>(handle_));
