@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -82,24 +83,48 @@ bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
     return border > 0 && border < length && units[border - 1] == Unit('\r') && units[border] == Unit('\n');
 }
 
-} // namespace
-
-template <class Unit>
-BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle)
+// The bytes [from, to) of the text at start in file, a piece at a time; pairs split by a
+// border between pieces count once. Stores the last byte in last.
+void CountFilePieces(const FileContent &file, std::size_t start, std::size_t from, std::size_t to, std::size_t pieceBytes,
+                     BreakCounts &counts, char &last, const std::function<void()> &idle)
 {
-    BreakCounts counts;
-    // A big text is counted in two halves at once, the second by a thread of its own, when
-    // the system gives one.
-    std::size_t half = length / 2 >= 2 * kPieceUnits ? length / 2 / kPieceUnits * kPieceUnits : length;
+    RawBuffer<char> piece;
+    piece.resize(std::min(pieceBytes, to - from));
+    char previous = '\0';
+    while (from < to) {
+        const std::size_t length = std::min(pieceBytes, to - from);
+        file.Read(start + from, piece.data(), length);
+        counts.pairs += previous == '\r' && piece[0] == '\n';
+        CountPiece(piece.data(), piece.data() + length, counts);
+        previous = piece[length - 1];
+        from += length;
+        if (from < to && idle)
+            idle();
+    }
+    last = previous;
+}
+
+// Runs count(first half) here and count(second half) on a thread of its own, calling idle
+// while it waits for the other half, and adds the two. Where the system gives no thread,
+// half becomes length and the whole is counted here.
+template <class Count>
+void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCounts &counts,
+                   const std::function<void()> &idle)
+{
     BreakCounts second;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    std::exception_ptr failure;
     std::thread helper;
     if (half < length) {
         try {
             helper = std::thread([&] {
-                CountPieces(units, half, length, second, {});
+                try {
+                    count(half, length, second, std::function<void()>());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
                 const std::lock_guard lock(mutex);
                 done = true;
                 finished.notify_one();
@@ -108,12 +133,18 @@ BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::functi
             half = length;
         }
     }
-    CountPieces(units, 0, half, counts, idle);
+    std::exception_ptr firstFailure;
+    try {
+        count(std::size_t(0), half, counts, idle);
+    } catch (...) {
+        // The helper reads what this frame holds: it must end first.
+        firstFailure = std::current_exception();
+    }
     if (helper.joinable()) {
         // Waiting for the other half is no reason to stop answering.
         std::unique_lock lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return done; })) {
-            if (idle) {
+            if (idle && !firstFailure) {
                 lock.unlock();
                 idle();
                 lock.lock();
@@ -121,12 +152,62 @@ BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::functi
         }
         lock.unlock();
         helper.join();
-        counts.crs += second.crs;
-        counts.lfs += second.lfs;
-        counts.pairs += second.pairs;
-        counts.nul |= second.nul;
-        counts.high |= second.high;
     }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (failure)
+        std::rethrow_exception(failure);
+    counts.crs += second.crs;
+    counts.lfs += second.lfs;
+    counts.pairs += second.pairs;
+    counts.nul |= second.nul;
+    counts.high |= second.high;
+}
+
+// Where a text counted in pieces is cut in two halves, or length where it is too short to
+// be worth a thread.
+std::size_t HalfOf(std::size_t length, std::size_t piece)
+{
+    return length / 2 >= 2 * piece ? length / 2 / piece * piece : length;
+}
+
+} // namespace
+
+BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t length, const std::function<void()> &idle,
+                        std::size_t pieceBytes)
+{
+    BreakCounts counts;
+    if (length == 0)
+        return counts;
+    std::size_t half = HalfOf(length, pieceBytes);
+    char lastOfFirst = '\0', lastOfSecond = '\0';
+    CountInHalves(
+        half, length,
+        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &pump) {
+            CountFilePieces(file, start, from, to, pieceBytes, into, from == 0 ? lastOfFirst : lastOfSecond, pump);
+        },
+        counts, idle);
+    if (half < length) {
+        char border[2];
+        file.Read(start + half - 1, border, 2);
+        counts.pairs += border[0] == '\r' && border[1] == '\n';
+    }
+    const char last = half < length ? lastOfSecond : lastOfFirst;
+    counts.endsWithBreak = last == '\r' || last == '\n';
+    return counts;
+}
+
+template <class Unit>
+BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle)
+{
+    BreakCounts counts;
+    std::size_t half = HalfOf(length, kPieceUnits);
+    CountInHalves(
+        half, length,
+        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &pump) {
+            CountPieces(units, from, to, into, pump);
+        },
+        counts, idle);
     for (std::size_t border = kPieceUnits; border < length; border += kPieceUnits)
         counts.pairs += PairAcross(units, length, border);
     counts.endsWithBreak = length > 0 && (units[length - 1] == Unit('\r') || units[length - 1] == Unit('\n'));

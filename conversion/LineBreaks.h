@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileContent.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -28,6 +29,15 @@ struct BreakCounts
 // can go on answering.
 template <class Unit>
 BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle = {});
+
+// Bytes of a file counted at a time: small enough to stay in the processor's cache
+// between being read and being counted.
+inline constexpr std::size_t kCountPieceBytes = std::size_t(256) << 10;
+
+// The same over the bytes [start, start + length) of a file, read pieceBytes at a time
+// into memory of its own. Throws "Stream read error" when the file no longer holds them.
+BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t length,
+                        const std::function<void()> &idle = {}, std::size_t pieceBytes = kCountPieceBytes);
 
 // Makes every break of text[start, size) CR LF, given its counts; copies only when a lone CR
 // or LF is there. The copy gets free room in front, which becomes the new start.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -139,7 +140,12 @@ std::u16string LineList::Text() const
         AnsiCodePage::DecodeAppend(narrow_.Back(), text);
         break;
     case Form::Whole:
-        AnsiCodePage::DecodeAppend(whole_.text, text);
+        if (whole_.inFile) {
+            const RawBuffer<char> bytes = readWhole(0);
+            AnsiCodePage::DecodeAppend(std::string_view(bytes.data(), bytes.size()), text);
+        } else {
+            AnsiCodePage::DecodeAppend(whole_.text, text);
+        }
         break;
     case Form::Saved: {
         const RawBuffer<char> bytes = readBack(0);
@@ -169,12 +175,17 @@ void LineList::load(const std::string &fileName, const std::function<void()> &id
         return;
     }
     hold(Form::Whole);
-    whole_.text = text.Narrow();
     whole_.lines = text.lines;
+    whole_.inFile = text.inFile;
+    if (text.inFile) {
+        whole_.fileStart = text.fileStart;
+        whole_.file = std::move(text.file);
+        return;
+    }
+    whole_.text = text.Narrow();
     whole_.start = text.textStart;
-    // Moving the two keeps where their bytes are, so the view stays good.
+    // Moving keeps where the bytes are, so the view stays good.
     whole_.copy = std::move(text.narrow);
-    whole_.mapping = std::move(text.mapping);
 }
 
 void LineList::SaveToFile(const std::string &fileName)
@@ -214,37 +225,65 @@ void LineList::RewriteAndSave(const std::string &fileName, const std::function<v
     SaveText(fileName, wide_.Front(), wide_.Back(), idle);
 }
 
+// The rewrite of the single-byte text held, from memory or from the file.
+template <class Emit, class Step>
+void LineList::rewriteHeld(std::string_view held, Emit &&emit, Step &&step) const
+{
+    if (form_ == Form::Whole && whole_.inFile)
+        RewriteLinesAbove(whole_.file, whole_.fileStart, whole_.Length(), emit, step);
+    else
+        RewriteLinesAbove(held, emit, step);
+}
+
 // A single-byte text goes from where it is held straight to the file, a piece at a time;
 // no second copy of the text is made unless the save fails.
 void LineList::rewriteWhole(const std::string &fileName, const std::function<void()> &step,
                             const std::function<void()> &idle)
 {
-    const std::string_view text = form_ == Form::Narrow ? narrow_.Whole() : whole_.text;
+    const std::string_view held = form_ == Form::Narrow ? narrow_.Whole() : whole_.text;
+    const std::size_t length = form_ == Form::Narrow ? held.size() : whole_.Length();
     const std::size_t lines = Count();
-    PieceWriter writer(fileName);
-    RewriteLinesAbove(text, [&](std::string_view piece) { writer.Write(piece); }, step);
+    std::optional<PieceWriter> writer(std::in_place, fileName);
     try {
-        writer.Commit();
+        rewriteHeld(held, [&](std::string_view piece) { writer->Write(piece, idle); }, step);
+    } catch (const Exception &) {
+        // Another program shortened the file during the run: what was read is not its text,
+        // so nothing of it is saved or kept.
+        narrow_.Clear();
+        hold(Form::Narrow);
+        throw;
+    }
+    try {
+        writer->Commit(idle);
     } catch (const Exception &) {
         // A failed save leaves the converted text in the list, as a rewrite line by line does.
-        const std::size_t gap = GapFor(text.size());
+        const std::size_t gap = GapFor(length);
         RawBuffer<char> converted;
         converted.resize(gap);
-        RewriteLinesAbove(
-            text,
-            [&](std::string_view piece) {
-                if (converted.size() > gap && idle)
-                    idle();
-                converted.append(piece.data(), piece.size());
-            },
-            [] {});
+        try {
+            rewriteHeld(
+                held,
+                [&](std::string_view piece) {
+                    if (converted.size() > gap && idle)
+                        idle();
+                    converted.append(piece.data(), piece.size());
+                },
+                [] {});
+        } catch (const Exception &) {
+            // The file went meanwhile: nothing of it is kept.
+            converted.resize(gap);
+        }
         hold(Form::Narrow);
         narrow_.Adopt(std::move(converted), gap);
         throw;
     }
+    const std::size_t written = writer->Written();
+    // The writer holds the replaced file open too: closed first, it leaves the last hold on
+    // the old pages, and freeing them, to the text's release in the background.
+    writer.reset();
     hold(Form::Saved);
     saved_.path = AbsolutePath(fileName);
-    saved_.bytes = writer.Written();
+    saved_.bytes = written;
     saved_.lines = lines > 0 ? lines - 1 : 0;
 }
 
@@ -255,7 +294,7 @@ void LineList::hold(Form form)
         narrow_.Clear();
     if (form != Form::Wide)
         wide_.Clear();
-    FileMapping::ReleaseInBackground(std::move(whole_.mapping));
+    FileContent::ReleaseInBackground(std::move(whole_.file));
     whole_ = WholeText();
     saved_ = SavedText();
     form_ = form;
@@ -266,11 +305,9 @@ void LineList::split()
     if (form_ == Form::Whole) {
         RawBuffer<char> units;
         std::size_t start = whole_.start;
-        if (whole_.copy.empty()) {
-            start = GapFor(whole_.text.size());
-            units.resize(start + whole_.text.size());
-            if (!whole_.text.empty())
-                std::memcpy(units.data() + start, whole_.text.data(), whole_.text.size());
+        if (whole_.inFile) {
+            start = GapFor(whole_.Length());
+            units = readWhole(start);
         } else {
             units = std::move(whole_.copy);
         }
@@ -299,6 +336,19 @@ RawBuffer<char> LineList::readBack(std::size_t leading) const
     const BreakCounts counts = CountBreaks(bytes.data() + leading, length);
     if (length != saved_.bytes || counts.nul || !counts.Normalised() || (length > 0 && !counts.endsWithBreak))
         bytes.resize(leading);
+    return bytes;
+}
+
+RawBuffer<char> LineList::readWhole(std::size_t leading) const
+{
+    RawBuffer<char> bytes;
+    bytes.resize(leading + whole_.Length());
+    try {
+        whole_.file.Read(whole_.fileStart, bytes.data() + leading, whole_.Length());
+    } catch (const Exception &) {
+        // Another program shortened the file since the load: its text is gone.
+        bytes.resize(leading);
+    }
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMapping.h"
+#include "FileContent.h"
 #include "LineBuffer.h"
 #include "LineStore.h"
 #include "RawBuffer.h"
@@ -14,8 +14,8 @@
 // those bytes, which is also how it is saved; any other text is held as UTF-16.
 //
 // A run over a single-byte text never splits it into lines: the text stays where the load
-// left it (a big file's own pages where they need no change), and the rewrite goes from it
-// straight to the file. Afterwards the list holds the saved file's text, and reads it back
+// left it (in the file itself where its bytes need no change, read a piece at a time), and
+// the rewrite goes from it straight to the new file. Afterwards the list holds the saved file's text, and reads it back
 // from the file the first time anything but Count asks for it.
 class LineList : public LineBuffer
 {
@@ -56,14 +56,19 @@ private:
         Saved,    // the bytes of the file saved_ names
     };
 
-    // A single-byte text as loaded: the file's pages, or a decoded copy after free room.
+    // A single-byte text as loaded: the file's bytes from fileStart on, read where they are
+    // wanted (inFile), or a decoded copy after free room.
     struct WholeText
     {
-        FileMapping mapping;
+        bool inFile = false;
+        FileContent file;
+        std::size_t fileStart = 0;
         RawBuffer<char> copy;
         std::size_t start = 0;
-        std::string_view text;
+        std::string_view text;  // in copy
         std::size_t lines = 0;
+
+        std::size_t Length() const { return inFile ? file.Size() - fileStart : text.size(); }
     };
 
     // What a run saved, to read back when the lines are wanted.
@@ -78,6 +83,10 @@ private:
     // Makes the text a line store, Narrow or Wide, for the operations by line.
     void split();
     RawBuffer<char> readBack(std::size_t leading) const;
+    // The whole text after leading free units; without it where the file no longer holds it.
+    RawBuffer<char> readWhole(std::size_t leading) const;
+    template <class Emit, class Step>
+    void rewriteHeld(std::string_view held, Emit &&emit, Step &&step) const;
     void hold(Form form);
     void widen();
     void load(const std::string &fileName, const std::function<void()> &idle);

@@ -1,7 +1,9 @@
 #include "PieceWriter.h"
 
 #include "Exception.h"
+#include "WhilePumping.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -36,7 +38,22 @@ void PieceWriter::open(bool withThread)
     }
 }
 
-void PieceWriter::Write(std::string_view piece)
+// Waits until ready(), calling idle every few milliseconds with the lock released.
+template <class Ready>
+void PieceWriter::waitPumping(std::unique_lock<std::mutex> &lock, Ready ready, const std::function<void()> &idle)
+{
+    if (!idle) {
+        changed_.wait(lock, ready);
+        return;
+    }
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(2), ready)) {
+        lock.unlock();
+        idle();
+        lock.lock();
+    }
+}
+
+void PieceWriter::Write(std::string_view piece, const std::function<void()> &idle)
 {
     if (!writer_ && !failure_)
         open(true);
@@ -52,7 +69,7 @@ void PieceWriter::Write(std::string_view piece)
         return;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return queue_.size() < kQueued || failed_; });
+    waitPumping(lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
     if (failed_)
         return;
     std::vector<char> copy;
@@ -70,8 +87,11 @@ void PieceWriter::writeAll()
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [&] { return !queue_.empty() || closing_; });
-        if (queue_.empty())
+        if (queue_.empty()) {
+            ended_ = true;
+            changed_.notify_all();
             return;
+        }
         std::vector<char> piece = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
@@ -86,6 +106,7 @@ void PieceWriter::writeAll()
         if (error) {
             threadFailure_ = error;
             failed_ = true;
+            ended_ = true;
             queue_.clear();
         }
         changed_.notify_all();
@@ -94,15 +115,17 @@ void PieceWriter::writeAll()
     }
 }
 
-void PieceWriter::stop()
+void PieceWriter::stop(const std::function<void()> &idle)
 {
     if (!thread_.joinable())
         return;
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         closing_ = true;
+        changed_.notify_all();
+        // The pieces still queued are written before the thread ends.
+        waitPumping(lock, [&] { return ended_; }, idle);
     }
-    changed_.notify_all();
     thread_.join();
     if (threadFailure_ && !failure_) {
         failure_ = threadFailure_;
@@ -110,14 +133,14 @@ void PieceWriter::stop()
     }
 }
 
-void PieceWriter::Commit()
+void PieceWriter::Commit(const std::function<void()> &idle)
 {
-    stop();
+    stop(idle);
     if (!failure_ && !writer_)
         open(false);
     if (!failure_) {
         try {
-            writer_->Commit();
+            RunWhilePumping([&] { writer_->Commit(); }, idle);
             return;
         } catch (const Exception &) {
             fail();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,19 +27,22 @@ public:
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
 
-    // Takes a copy of piece.
-    void Write(std::string_view piece);
+    // Takes a copy of piece. idle is called while it waits for room, when the disk is slower
+    // than the rewrite.
+    void Write(std::string_view piece, const std::function<void()> &idle = {});
 
     // Waits for the pieces to be written and makes them the file's content; throws the
-    // first failure.
-    void Commit();
+    // first failure. idle is called while the content is flushed to disk.
+    void Commit(const std::function<void()> &idle = {});
 
     std::size_t Written() const { return written_; }
 
 private:
     void open(bool withThread);
     void writeAll();
-    void stop();
+    template <class Ready>
+    void waitPumping(std::unique_lock<std::mutex> &lock, Ready ready, const std::function<void()> &idle);
+    void stop(const std::function<void()> &idle = {});
     void fail();
 
     const std::string fileName_;
@@ -53,6 +57,7 @@ private:
     std::vector<std::vector<char>> spare_;
     bool closing_ = false;
     bool failed_ = false;
+    bool ended_ = false;
     std::exception_ptr threadFailure_;
     std::thread thread_;
 };

@@ -1,15 +1,68 @@
 #pragma once
 
 #include "ConvertLine.h"
+#include "FileContent.h"
 #include "RawBuffer.h"
+#include "ReadAhead.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Bytes of rewritten lines handed on at a time: small enough that a piece is still in the
 // processor's cache when it is written out.
 inline constexpr std::size_t kRewritePieceBytes = std::size_t(256) << 10;
+
+// Bytes of a file's text read at a time for the rewrite.
+inline constexpr std::size_t kReadPieceBytes = std::size_t(256) << 10;
+
+// The rewrite of lines whose every break is CR LF, each followed by CR LF, gathered into
+// pieces: emit(std::string_view) whenever a piece is full and on Finish, step() after each
+// line.
+template <class Emit, class Step>
+class PieceRewriter
+{
+public:
+    PieceRewriter(Emit &emit, Step &step) : emit_(emit), step_(step) { piece_.resize(kRewritePieceBytes); }
+
+    // Rewrites each line of [p, end); the last one ends at end, with or without its break.
+    void Lines(const char *p, const char *const end)
+    {
+        while (p != end) {
+            const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            // A break is CR LF, so the line's text ends one before the LF.
+            const std::size_t length = static_cast<std::size_t>((lf ? lf - 1 : end) - p);
+            const std::size_t need = length + kConvertLineGrowth + 2;
+            if (used_ + need > piece_.size()) {
+                if (used_)
+                    emit_(std::string_view(piece_.data(), used_));
+                used_ = 0;
+                if (need > piece_.size())
+                    piece_.resize(need);
+            }
+            used_ += ConvertLineInto(p, length, piece_.data() + used_);
+            piece_[used_++] = '\r';
+            piece_[used_++] = '\n';
+            p = lf ? lf + 1 : end;
+            step_();
+        }
+    }
+
+    void Finish()
+    {
+        if (used_)
+            emit_(std::string_view(piece_.data(), used_));
+        used_ = 0;
+    }
+
+private:
+    Emit &emit_;
+    Step &step_;
+    RawBuffer<char> piece_;
+    std::size_t used_ = 0;
+};
 
 // Walks a single-byte text whose every break is CR LF and hands on the rewrite of each line
 // after the first, followed by CR LF, in pieces: emit(std::string_view) whenever a piece is
@@ -18,33 +71,53 @@ inline constexpr std::size_t kRewritePieceBytes = std::size_t(256) << 10;
 template <class Emit, class Step>
 void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
 {
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    const void *const firstBreak = std::memchr(p, '\n', text.size());
+    const void *const firstBreak = std::memchr(text.data(), '\n', text.size());
     if (!firstBreak)
         return;
-    p = static_cast<const char *>(firstBreak) + 1;
-    RawBuffer<char> piece;
-    piece.resize(kRewritePieceBytes);
-    std::size_t used = 0;
-    while (p != end) {
-        const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        // A break is CR LF, so the line's text ends one before the LF.
-        const std::size_t length = static_cast<std::size_t>((lf ? lf - 1 : end) - p);
-        const std::size_t need = length + kConvertLineGrowth + 2;
-        if (used + need > piece.size()) {
-            if (used)
-                emit(std::string_view(piece.data(), used));
-            used = 0;
-            if (need > piece.size())
-                piece.resize(need);
+    PieceRewriter<Emit, Step> rewriter(emit, step);
+    rewriter.Lines(static_cast<const char *>(firstBreak) + 1, text.data() + text.size());
+    rewriter.Finish();
+}
+
+// The same for the text that is the bytes [start, start + length) of file, read pieceBytes
+// at a time ahead of the rewrite. Throws "Stream read error" when the file no longer holds
+// them; what was emitted until then is not the whole rewrite.
+template <class Emit, class Step>
+void RewriteLinesAbove(const FileContent &file, std::size_t start, std::size_t length, Emit &&emit, Step &&step,
+                       std::size_t pieceBytes = kReadPieceBytes)
+{
+    PieceRewriter<Emit, Step> rewriter(emit, step);
+    ReadAhead pieces(file, start, length, pieceBytes);
+    bool header = true;
+    // A line cut by the border between pieces, as far as it is read.
+    std::string cut;
+    for (std::string_view piece = pieces.Next(); !piece.empty(); piece = pieces.Next()) {
+        const char *p = piece.data();
+        const char *const end = p + piece.size();
+        const auto *const firstBreak = static_cast<const char *>(std::memchr(p, '\n', piece.size()));
+        if (header || !cut.empty()) {
+            // The line goes on into a later piece, unless the text ends here.
+            if (!firstBreak && !pieces.AtEnd()) {
+                if (!header)
+                    cut.append(p, end);
+                continue;
+            }
+            p = firstBreak ? firstBreak + 1 : end;
+            if (!header) {
+                cut.append(piece.data(), p);
+                rewriter.Lines(cut.data(), cut.data() + cut.size());
+                cut.clear();
+            }
+            header = false;
         }
-        used += ConvertLineInto(p, length, piece.data() + used);
-        piece[used++] = '\r';
-        piece[used++] = '\n';
-        p = lf ? lf + 1 : end;
-        step();
+        // Whole lines here; the last one, unless the text ends with it, waits for the rest.
+        const char *stop = end;
+        if (!pieces.AtEnd()) {
+            while (stop != p && stop[-1] != '\n')
+                --stop;
+        }
+        rewriter.Lines(p, stop);
+        cut.assign(stop, end);
     }
-    if (used)
-        emit(std::string_view(piece.data(), used));
+    rewriter.Finish();
 }

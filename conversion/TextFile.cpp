@@ -7,6 +7,7 @@
 #include "SafeFileWriter.h"
 #include "TextEncoding.h"
 #include "Unicode.h"
+#include "WhilePumping.h"
 
 #include <algorithm>
 #include <new>
@@ -83,56 +84,67 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     } else if (utf16) {
         narrowing = ReadUtf16Narrow(reader, markLength, encoding == Encoding::Utf16Be, text, idle);
     } else {
-        text.textStart = GapFor(size);
-        reader.ReadAll(text.narrow, text.textStart);
-        if (encoding == Encoding::Ansi)
-            return text;
-        const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
-        narrowing = Utf8ToNarrow(text.narrow, body, text.textStart);
+        RunWhilePumping([&] {
+            text.textStart = GapFor(size);
+            reader.ReadAll(text.narrow, text.textStart);
+            if (encoding == Encoding::Ansi) {
+                narrowing = Narrowing::Done;
+                return;
+            }
+            const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
+            narrowing = Utf8ToNarrow(text.narrow, body, text.textStart);
+        }, idle);
     }
     if (narrowing == Narrowing::Done)
         return text;
     if (narrowing == Narrowing::Invalid)
         return LoadedText();
 
-    // Some character needs UTF-16: decode the whole file again from its bytes.
-    RawBuffer<char> bytes;
-    reader.ReadAll(bytes);
+    // Some character needs UTF-16: decode the whole file again from its bytes, in one go,
+    // while the caller goes on answering.
     text = LoadedText();
-    const std::string_view content(bytes.data() + std::min(markLength, bytes.size()),
-                                   bytes.size() - std::min(markLength, bytes.size()));
-    std::u16string units;
-    if (encoding == Encoding::Utf8) {
-        if (!DecodeUtf8(content, units))
-            return LoadedText();
-    } else if (encoding == Encoding::Ansi) {
-        AnsiCodePage::DecodeAppend(content, units);
-    } else {
-        DecodeUtf16(content, encoding == Encoding::Utf16Be, units);
-    }
-    bytes = RawBuffer<char>();
-    return WideText(units);
+    bool valid = true;
+    RunWhilePumping([&] {
+        RawBuffer<char> bytes;
+        reader.ReadAll(bytes);
+        const std::string_view content(bytes.data() + std::min(markLength, bytes.size()),
+                                       bytes.size() - std::min(markLength, bytes.size()));
+        std::u16string units;
+        if (encoding == Encoding::Utf8) {
+            valid = DecodeUtf8(content, units);
+        } else if (encoding == Encoding::Ansi) {
+            AnsiCodePage::DecodeAppend(content, units);
+        } else {
+            DecodeUtf16(content, encoding == Encoding::Utf16Be, units);
+        }
+        bytes = RawBuffer<char>();
+        if (valid)
+            text = WideText(units);
+    }, idle);
+    return valid ? std::move(text) : LoadedText();
 }
 
 // In a single-byte code page, a file without a mark, or a UTF-8 file of ASCII alone, whose
-// breaks are all CR LF is its own text: it is used where it lies in the page cache, without a copy.
-bool MapAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
+// breaks are all CR LF is its own text: it is read from the file where it is wanted, and
+// never held whole.
+bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
                    const std::string &fileName, const std::function<void()> &idle)
 {
     if ((encoding != Encoding::Ansi && encoding != Encoding::Utf8) || !AnsiCodePage::IsSingleByte())
         return false;
-    FileMapping mapping(reader);
-    const std::string_view bytes = mapping.Bytes().substr(std::min(markLength, mapping.Bytes().size()));
-    const BreakCounts counts = CountBreaks(bytes.data(), bytes.size(), idle);
+    FileContent file(reader);
+    const std::size_t start = std::min(markLength, file.Size());
+    const BreakCounts counts = CountBreaks(file, start, file.Size() - start, idle);
     if (encoding == Encoding::Utf8 && counts.high)
         return false;
     if (counts.nul)
         throw NulError(fileName);
     if (!counts.Normalised())
         return false;
-    text.mapped = bytes;
-    text.mapping = std::move(mapping);
-    text.lines = counts.Lines(bytes.size());
+    text.lines = counts.Lines(file.Size() - start);
+    text.inFile = true;
+    text.fileStart = start;
+    text.file = std::move(file);
     return true;
 }
 
@@ -147,19 +159,19 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
         throw CapacityError();
     try {
         LoadedText text;
-        if (!MapAsItStands(reader, encoding, markLength, text, fileName, idle))
+        if (!UseAsItStands(reader, encoding, markLength, text, fileName, idle))
             text = Decode(reader, encoding, markLength, capacity, idle);
         std::size_t length;
-        if (!text.narrow.empty() || !text.mapped.empty()) {
-            if (text.narrow.empty()) {
-                length = text.mapped.size();
+        if (text.inFile || !text.narrow.empty()) {
+            if (text.inFile) {
+                length = text.FileLength();
             } else {
                 const std::string_view narrow = text.Narrow();
                 const BreakCounts counts = CountBreaks(narrow.data(), narrow.size(), idle);
                 if (counts.nul)
                     throw NulError(fileName);
                 text.lines = counts.Lines(narrow.size());
-                NormaliseBreaks(text.narrow, text.textStart, counts);
+                RunWhilePumping([&] { NormaliseBreaks(text.narrow, text.textStart, counts); }, idle);
                 length = text.narrow.size() - text.textStart;
             }
         } else if (text.wide) {
@@ -167,7 +179,7 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
                                                    text.units.size() - text.textStart, idle);
             if (counts.nul)
                 throw NulError(fileName);
-            NormaliseBreaks(text.units, text.textStart, counts);
+            RunWhilePumping([&] { NormaliseBreaks(text.units, text.textStart, counts); }, idle);
             length = text.units.size() - text.textStart;
         } else {
             length = 0;
@@ -194,7 +206,8 @@ void SaveText(const std::string &fileName, std::string_view front, std::string_v
             run.remove_prefix(piece);
         }
     }
-    writer.Commit();
+    // Flushing hundreds of megabytes to a disk takes seconds.
+    RunWhilePumping([&] { writer.Commit(); }, idle);
 }
 
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
@@ -217,5 +230,6 @@ void SaveText(const std::string &fileName, std::u16string_view front, std::u16st
             run.remove_prefix(piece);
         }
     }
-    writer.Commit();
+    // Flushing hundreds of megabytes to a disk takes seconds.
+    RunWhilePumping([&] { writer.Commit(); }, idle);
 }

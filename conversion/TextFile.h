@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMapping.h"
+#include "FileContent.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -12,20 +12,19 @@
 struct LoadedText
 {
     bool wide = false;
-    // Single-byte text: the file's own bytes where they are the text as they stand, else a
-    // decoded copy in narrow from textStart on.
-    FileMapping mapping;
-    std::string_view mapped;
+    // Single-byte text: the file's own bytes from fileStart on where they are the text as
+    // they stand (inFile), else a decoded copy in narrow from textStart on.
+    bool inFile = false;
+    FileContent file;
+    std::size_t fileStart = 0;
     RawBuffer<char> narrow;
     RawBuffer<char16_t> units;  // UTF-16 text, from textStart on
     // The units before textStart are free room for the line store's gap.
     std::size_t textStart = 0;
     std::size_t lines = 0;  // of a single-byte text
 
-    std::string_view Narrow() const
-    {
-        return narrow.empty() ? mapped : std::string_view(narrow.data() + textStart, narrow.size() - textStart);
-    }
+    std::size_t FileLength() const { return file.Size() - fileStart; }
+    std::string_view Narrow() const { return std::string_view(narrow.data() + textStart, narrow.size() - textStart); }
 };
 
 // Reads and decodes a whole file: the byte-order mark chooses UTF-16 LE or BE (a final odd

@@ -1,4 +1,8 @@
 #include "ConvertFile.h"
+#include "FileContent.h"
+#include "FileReader.h"
+#include "LineBreaks.h"
+#include "StreamedRewrite.h"
 #include "AnsiCodePage.h"
 #include "Exception.h"
 #include "ForwardingLines.h"
@@ -26,7 +30,7 @@ const std::string kCapacityError = "Text exceeds memo capacity";
 // A list that holds the loaded text without free room around it, so that every line that
 // grows makes the store grow: small inputs reach what otherwise only big files do.
 // Its text is also held as lines in memory from the start, so a run streams from there
-// instead of from the file's own pages.
+// instead of from the file itself.
 class Packed : public LineList
 {
 public:
@@ -257,6 +261,43 @@ void CheckFailedRun(const Shape &shape, std::string_view input, const Run &run)
     Require(HoldsNul(shape.units), "a text without NUL was refused as holding one");
 }
 
+// The single-byte road reads a text from its file in pieces, counting them on two threads:
+// with pieces small enough to put borders everywhere in the input, the counts and the
+// rewrite equal those of the same bytes in memory.
+void CheckPieces(std::string_view input)
+{
+    const std::size_t mark = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::string_view text = input.substr(mark);
+    const std::string name = TheFolder().path() + "/pieces.csv";
+    WriteFile(name, input);
+    const BreakCounts inMemory = CountBreaks(text.data(), text.size());
+    std::string expected;
+    std::size_t expectedSteps = 0;
+    const bool rewritable = inMemory.Normalised() && !inMemory.nul;
+    if (rewritable)
+        RewriteLinesAbove(text, [&](std::string_view piece) { expected += piece; }, [&] { ++expectedSteps; });
+    {
+        const FileReader reader(name);
+        const FileContent file(reader);
+        for (const std::size_t piece : {std::size_t(1), std::size_t(2), 3 + input.size() % 13}) {
+            const BreakCounts counts = CountBreaks(file, mark, text.size(), {}, piece);
+            Require(counts.crs == inMemory.crs && counts.lfs == inMemory.lfs && counts.pairs == inMemory.pairs
+                        && counts.nul == inMemory.nul && counts.high == inMemory.high
+                        && counts.endsWithBreak == inMemory.endsWithBreak,
+                    "counting the file in pieces of " + std::to_string(piece) + " differs from counting it in memory");
+            if (!rewritable)
+                continue;
+            std::string streamed;
+            std::size_t steps = 0;
+            RewriteLinesAbove(
+                file, mark, text.size(), [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece);
+            Require(streamed == expected && steps == expectedSteps,
+                    "rewriting the file in pieces of " + std::to_string(piece) + " differs from rewriting it in memory");
+        }
+    }
+    std::filesystem::remove(name);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -272,6 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Require(fast.bytes == other.bytes, which + " saves other bytes");
         Require(fast.text == other.text, which + " leaves another text in the buffer");
     }
+
+    CheckPieces(input);
 
     if (fast.error.empty())
         CheckSavedFile(shape, fast);

@@ -29,7 +29,7 @@ public:
     void ReadAll(RawBuffer<char> &buffer, std::size_t leading = 0) const;
 
 private:
-    friend class FileMapping;
+    friend class FileContent;
 
     std::string path_;
     // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.

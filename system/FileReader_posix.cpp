@@ -37,7 +37,7 @@ FileReader::FileReader(const std::string &path)
 
 FileReader::~FileReader()
 {
-    // A mapping of the file holds on to this open file, and so would hold the lock.
+    // FileContent keeps a descriptor of its own to this open file, and so would hold the lock.
     ::flock(static_cast<int>(handle_), LOCK_UN);
     ::close(static_cast<int>(handle_));
 }

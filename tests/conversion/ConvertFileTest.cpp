@@ -22,7 +22,8 @@ struct Outcome
     std::string bytes;  // the file afterwards
     std::u16string text;
     int percent = -1;
-    long pumps = 0;
+    long pumps = 0;       // after a step of the gauge
+    long otherPumps = 0;  // while the file is loaded or flushed to disk
 };
 
 Outcome ConvertBytes(const std::string &input, bool generalPath = false, std::size_t capacity = LineList::kDefaultCapacity)
@@ -35,7 +36,11 @@ Outcome ConvertBytes(const std::string &input, bool generalPath = false, std::si
     HeadlessGauge gauge;
     Outcome run;
     try {
-        ConvertFile(name, generalPath ? static_cast<LineBuffer &>(general) : list, gauge, [&] { ++run.pumps; });
+        int last = gauge.Progress();
+        ConvertFile(name, generalPath ? static_cast<LineBuffer &>(general) : list, gauge, [&] {
+            ++(gauge.Progress() != last ? run.pumps : run.otherPumps);
+            last = gauge.Progress();
+        });
     } catch (const Exception &error) {
         run.error = error.what();
     }
@@ -298,7 +303,11 @@ TEST(ConvertFile, GaugeShowsEachStepWhileTheRunGoesOn)
     LineList lines;
     HeadlessGauge gauge;
     std::vector<int> seen;
-    ConvertFile(name, lines, gauge, [&] { seen.push_back(gauge.PercentDone()); });
+    ConvertFile(name, lines, gauge, [&] {
+        // The save may pump too while the file is flushed to disk.
+        if (seen.empty() || seen.back() != gauge.PercentDone())
+            seen.push_back(gauge.PercentDone());
+    });
     EXPECT_EQ(seen, std::vector<int>{100});
 }
 

@@ -6,10 +6,13 @@
 #include "HeadlessGauge.h"
 #include "LineList.h"
 #include "ChildProcess.h"
+#include "SyscallFault.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -132,9 +135,9 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow; skipped";
 
     // Lines that each grow by ",00:00". Held as UTF-16, for a character without a
-    // Windows-1252 byte, the text outgrows its free room part way. Held as bytes, it goes
-    // from the file to the new file through a small piece of memory: once loaded, the run
-    // needs no more memory as it goes, and never fails part way.
+    // Windows-1252 byte, the text outgrows its free room part way. As bytes, it goes from
+    // the file to the new file through small pieces of memory and is never held whole: the
+    // run needs no room for the text and completes whatever the limit.
     std::string narrow = "Date,Open,High,Low,Close\r\n";
     std::u16string wide = u"Date,Open,High,Low,Close\r\n";
     while (narrow.size() < (4u << 20)) {
@@ -145,7 +148,7 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
     {
         std::string input;
         std::size_t outcomes;
-    } cases[] = {{narrow, 2}, {Utf16Le(wide), 3}};
+    } cases[] = {{narrow, 1}, {Utf16Le(wide), 3}};
 
     for (const auto &fixture : cases) {
         // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
@@ -191,8 +194,42 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 << told << " (with " << (headroom >> 20) << " MB to spare)";
             seen.insert(told);
         }
-        // The steps met the fault at the load, part way (UTF-16 only) and not at all.
+        // The steps met the fault at the load and part way (UTF-16 only), and not at all.
         EXPECT_EQ(seen.size(), outcomes) << ::testing::PrintToString(seen);
+    }
+}
+
+// A file that cannot be mapped (no room in the address space, a file system that cannot
+// map): a run does not depend on mapping it and completes as any other.
+TEST(ResourceFaults, AFileThatCannotBeMappedIsRead)
+{
+    std::string big = kVarnuFixture;
+    std::string converted = kBrellocFixture;
+    while (big.size() < (std::size_t(3) << 20)) {
+        big += "2020-01-13,11,12,10,11.5,999\r\n";
+        converted += "2020.01.13,00:00,11,12,10,11.5\r\n";
+    }
+    const struct
+    {
+        const char *what;
+        std::string input;
+        std::string output;
+    } cases[] = {{"a small file", kVarnuFixture, kBrellocFixture}, {"a file of megabytes", big, converted}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, c.input);
+        const std::string told = RunInChild([&] {
+            if (!RefuseFileMappings(ENOMEM))
+                return std::string("<cannot refuse mappings here>");
+            LineList lines;
+            const std::string message = ConvertError(name, lines);
+            const bool same = ReadBytes(name) == c.output;
+            return "message: " + message + "\nconverted: " + (same ? "yes" : "no") + "\nlines kept: "
+                + std::to_string(lines.Count());
+        });
+        EXPECT_EQ(told, "message: \nconverted: yes\nlines kept: " + std::to_string(std::count(c.output.begin(), c.output.end(), '\n')));
     }
 }
 

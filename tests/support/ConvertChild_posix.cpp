@@ -41,13 +41,16 @@ int main(int argc, char **argv)
     LineList lines;
     HeadlessGauge gauge;
     bool looping = false;
+    bool saving = false;
     try {
         ConvertFile(argv[argc - 1], lines, gauge, [&] {
             if (!looping)
                 Say("loop\n");
             looping = true;
-            if (gauge.Progress() == gauge.MaxValue())
+            // The save pumps too while the file is flushed: the stage is told once.
+            if (gauge.Progress() == gauge.MaxValue() && !saving)
                 Say("save\n");
+            saving = saving || gauge.Progress() == gauge.MaxValue();
         });
     } catch (const Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -8,3 +8,7 @@ bool RefuseUnnamedFiles(int err);
 
 // Setting an extended attribute or an ACL on an open file (fsetxattr) fails with err.
 bool RefuseAttributeWrites(int err);
+
+// Mapping a file (mmap of anything but anonymous memory) fails with err, as on a file
+// system that cannot map or in an address space with no room for the file.
+bool RefuseFileMappings(int err);

@@ -5,6 +5,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <vector>
@@ -36,8 +37,8 @@ constexpr unsigned ArgumentLowWord(unsigned index)
 }
 
 // Fails call `number` with err when its argument `flagsArgument` has any of `flags` set, or
-// always when flags is 0.
-bool Refuse(long number, unsigned flagsArgument, unsigned flags, int err)
+// always when flags is 0; with `unless`, when it has none of them.
+bool Refuse(long number, unsigned flagsArgument, unsigned flags, int err, bool unless = false)
 {
     if (kArch == 0)
         return false;
@@ -52,7 +53,7 @@ bool Refuse(long number, unsigned flagsArgument, unsigned flags, int err)
     };
     if (flags != 0) {
         program.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, ArgumentLowWord(flagsArgument)));
-        program.push_back(Jump(BPF_JMP | BPF_JSET | BPF_K, flags, 1, 0));
+        program.push_back(Jump(BPF_JMP | BPF_JSET | BPF_K, flags, unless ? 0 : 1, unless ? 1 : 0));
         program.push_back(Statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     }
     program.push_back(Statement(BPF_RET | BPF_K, fail));
@@ -77,4 +78,9 @@ bool RefuseUnnamedFiles(int err)
 bool RefuseAttributeWrites(int err)
 {
     return Refuse(SYS_fsetxattr, 0, 0, err);
+}
+
+bool RefuseFileMappings(int err)
+{
+    return Refuse(SYS_mmap, 3, MAP_ANONYMOUS, err, true);
 }

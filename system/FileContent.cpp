@@ -1,0 +1,37 @@
+#include "FileContent.h"
+
+#include "Exception.h"
+
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+FileContent::FileContent(FileContent &&other) noexcept
+    : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
+{
+}
+
+FileContent &FileContent::operator=(FileContent &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        size_ = std::exchange(other.size_, 0);
+        handle_ = std::exchange(other.handle_, -1);
+        copy_ = std::move(other.copy_);
+    }
+    return *this;
+}
+
+void FileContent::ReleaseInBackground(FileContent &&bytes)
+{
+    constexpr std::size_t kBig = std::size_t(16) << 20;
+    FileContent released(std::move(bytes));
+    if (released.size_ < kBig)
+        return;
+    try {
+        std::thread([held = std::move(released)] {}).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: released here, when it goes out of scope.
+    }
+}

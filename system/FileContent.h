@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FileReader.h"
+#include "RawBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The bytes of a file opened by a FileReader, to be read after the reader is gone (and its
+// lock with it, so that a run's save can take the file). On POSIX the file stays open and
+// is read where it is asked for, into the caller's own small buffer: a big file costs no
+// memory, every byte is copied once from the page cache instead of being mapped page by
+// page, and a file that another program shortens meanwhile makes a failed read, never a
+// fault. On Windows, where an open file cannot be replaced, the file is read into memory.
+// The bytes are the first Size() of the file, the size the reader saw when it opened it.
+class FileContent
+{
+public:
+    FileContent();
+    // Throws std::bad_alloc when memory for the bytes cannot be had, and "Stream read
+    // error" on a failing read.
+    explicit FileContent(const FileReader &reader);
+    ~FileContent();
+    FileContent(FileContent &&other) noexcept;
+    FileContent &operator=(FileContent &&other) noexcept;
+
+    std::size_t Size() const { return size_; }
+
+    // Reads the count bytes at offset into target. Throws "Stream read error" when the file
+    // no longer holds them.
+    void Read(std::size_t offset, char *target, std::size_t count) const;
+
+    // Gives the bytes up on a thread of its own where they are big: freeing hundreds of
+    // megabytes, be it memory or the pages of a replaced file that only this descriptor
+    // still held, takes longer than a window may go without answering.
+    static void ReleaseInBackground(FileContent &&bytes);
+
+private:
+    void release();
+
+    std::size_t size_ = 0;
+    // A descriptor of the file's own, where the file is read as it is asked for.
+    std::intptr_t handle_ = -1;
+    // What the bytes live in where the file is read whole.
+    RawBuffer<char> copy_;
+};

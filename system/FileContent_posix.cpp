@@ -1,0 +1,62 @@
+#include "FileContent.h"
+
+#include "Exception.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+FileContent::FileContent() = default;
+
+FileContent::FileContent(const FileReader &reader)
+    : size_(reader.Size())
+{
+    // A descriptor of its own keeps the file open once the reader closes its one; the
+    // reader's lock goes with the reader.
+    const int own = ::fcntl(static_cast<int>(reader.handle_), F_DUPFD_CLOEXEC, 0);
+    if (own >= 0) {
+        handle_ = own;
+        return;
+    }
+    // No descriptor to spare: the bytes are read whole now.
+    reader.ReadAll(copy_);
+    if (copy_.size() < size_)
+        throw ReadError();
+}
+
+FileContent::~FileContent()
+{
+    release();
+}
+
+void FileContent::Read(std::size_t offset, char *target, std::size_t count) const
+{
+    if (offset > size_ || count > size_ - offset)
+        throw ReadError();
+    if (handle_ < 0) {
+        if (count > 0)
+            std::memcpy(target, copy_.data() + offset, count);
+        return;
+    }
+    while (count > 0) {
+        const ssize_t got = ::pread(static_cast<int>(handle_), target, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        // Nothing more where bytes were: another program has shortened the file.
+        if (got <= 0)
+            throw ReadError();
+        target += got;
+        offset += static_cast<std::size_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
+}
+
+void FileContent::release()
+{
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+    handle_ = -1;
+    copy_ = RawBuffer<char>();
+    size_ = 0;
+}
