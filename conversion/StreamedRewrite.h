@@ -32,8 +32,11 @@ public:
     {
         while (p != end) {
             const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            // A break is CR LF, so the line's text ends one before the LF.
-            const std::size_t length = static_cast<std::size_t>((lf ? lf - 1 : end) - p);
+            // A break is CR LF, so the line's text ends one before the LF. A file changed by
+            // another program since its breaks were counted may hold a lone LF: it ends the
+            // line there rather than one byte before the line starts.
+            const char *const textEnd = !lf ? end : (lf != p && lf[-1] == '\r') ? lf - 1 : lf;
+            const std::size_t length = static_cast<std::size_t>(textEnd - p);
             const std::size_t need = length + kConvertLineGrowth + 2;
             if (used_ + need > piece_.size()) {
                 if (used_)

@@ -84,4 +84,25 @@ TEST(StreamedRead, CountsAndRewritesAsTheTextInMemory)
     }
 }
 
+// The rewrite reads the file again after its breaks were counted; another program may have
+// changed them meanwhile. A lone LF then must not make a line of negative length.
+TEST(StreamedRead, ABreakChangedSinceTheCountStaysWithinTheLine)
+{
+    const std::string text = "h\r\n\n2020-01-10,1,2,3,4,5\n\r\n";
+    for (const std::size_t piece : kPieces) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        TempDir dir;
+        const std::string name = dir.file("text.csv");
+        WriteBytes(name, text);
+        const FileReader reader(name);
+        const FileContent file(reader);
+        Rewrite streamed;
+        RewriteLinesAbove(
+            file, 0, text.size(), [&](std::string_view bytes) { streamed.bytes += bytes; },
+            [&] { ++streamed.steps; }, piece);
+        EXPECT_EQ(streamed.bytes, "\r\n2020.01.10,00:00,1,2,3,4\r\n\r\n");
+        EXPECT_EQ(streamed.steps, 3u);
+    }
+}
+
 } // namespace
