@@ -304,7 +304,10 @@ TEST(ConvertFile, GaugeShowsEachStepWhileTheRunGoesOn)
     HeadlessGauge gauge;
     std::vector<int> seen;
     ConvertFile(name, lines, gauge, [&] {
-        // The save may pump too while the file is flushed to disk.
+        // The load may pump before the first step (a text that needs UTF-16 is decoded on a
+        // thread of its own meanwhile) and the save while the file is flushed to disk.
+        if (gauge.Progress() == 0)
+            return;
         if (seen.empty() || seen.back() != gauge.PercentDone())
             seen.push_back(gauge.PercentDone());
     });
