@@ -1,13 +1,11 @@
 #include "LineBreaks.h"
 
+#include "BackgroundWork.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -112,26 +110,11 @@ void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCoun
                    const std::function<void()> &idle)
 {
     BreakCounts second;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::exception_ptr failure;
-    std::thread helper;
+    std::optional<BackgroundWork> helper;
     if (half < length) {
-        try {
-            helper = std::thread([&] {
-                try {
-                    count(half, length, second, std::function<void()>());
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                const std::lock_guard lock(mutex);
-                done = true;
-                finished.notify_one();
-            });
-        } catch (const std::system_error &) {
+        helper.emplace([&] { count(half, length, second, std::function<void()>()); });
+        if (!helper->Started())
             half = length;
-        }
     }
     std::exception_ptr firstFailure;
     try {
@@ -140,23 +123,17 @@ void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCoun
         // The helper reads what this frame holds: it must end first.
         firstFailure = std::current_exception();
     }
-    if (helper.joinable()) {
-        // Waiting for the other half is no reason to stop answering.
-        std::unique_lock lock(mutex);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(2), [&] { return done; })) {
-            if (idle && !firstFailure) {
-                lock.unlock();
-                idle();
-                lock.lock();
-            }
+    if (half < length) {
+        try {
+            // Waiting for the other half is no reason to stop answering.
+            helper->Wait(firstFailure ? std::function<void()>() : idle);
+        } catch (...) {
+            if (!firstFailure)
+                throw;
         }
-        lock.unlock();
-        helper.join();
     }
     if (firstFailure)
         std::rethrow_exception(firstFailure);
-    if (failure)
-        std::rethrow_exception(failure);
     counts.crs += second.crs;
     counts.lfs += second.lfs;
     counts.pairs += second.pairs;

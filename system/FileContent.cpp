@@ -7,6 +7,13 @@
 #include <thread>
 #include <utility>
 
+FileContent::FileContent() = default;
+
+FileContent::~FileContent()
+{
+    release();
+}
+
 FileContent::FileContent(FileContent &&other) noexcept
     : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
 {
@@ -21,6 +28,32 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         copy_ = std::move(other.copy_);
     }
     return *this;
+}
+
+void FileContent::Read(std::size_t offset, char *target, std::size_t count) const
+{
+    if (offset > size_ || count > size_ - offset)
+        throw ReadError();
+    if (handle_ >= 0)
+        readHandle(offset, target, count);
+    else if (count > 0)
+        std::memcpy(target, copy_.data() + offset, count);
+}
+
+void FileContent::readWhole(const FileReader &reader)
+{
+    reader.ReadAll(copy_);
+    if (copy_.size() < size_)
+        throw ReadError();
+}
+
+void FileContent::release()
+{
+    if (handle_ >= 0)
+        closeHandle();
+    handle_ = -1;
+    copy_ = RawBuffer<char>();
+    size_ = 0;
 }
 
 void FileContent::ReleaseInBackground(FileContent &&bytes)

@@ -36,6 +36,10 @@ public:
     static void ReleaseInBackground(FileContent &&bytes);
 
 private:
+    // The platform's part: reading through the descriptor, and closing it.
+    void readHandle(std::size_t offset, char *target, std::size_t count) const;
+    void closeHandle();
+    void readWhole(const FileReader &reader);
     void release();
 
     std::size_t size_ = 0;

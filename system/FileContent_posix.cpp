@@ -3,11 +3,8 @@
 #include "Exception.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-
-FileContent::FileContent() = default;
 
 FileContent::FileContent(const FileReader &reader)
     : size_(reader.Size())
@@ -20,25 +17,11 @@ FileContent::FileContent(const FileReader &reader)
         return;
     }
     // No descriptor to spare: the bytes are read whole now.
-    reader.ReadAll(copy_);
-    if (copy_.size() < size_)
-        throw ReadError();
+    readWhole(reader);
 }
 
-FileContent::~FileContent()
+void FileContent::readHandle(std::size_t offset, char *target, std::size_t count) const
 {
-    release();
-}
-
-void FileContent::Read(std::size_t offset, char *target, std::size_t count) const
-{
-    if (offset > size_ || count > size_ - offset)
-        throw ReadError();
-    if (handle_ < 0) {
-        if (count > 0)
-            std::memcpy(target, copy_.data() + offset, count);
-        return;
-    }
     while (count > 0) {
         const ssize_t got = ::pread(static_cast<int>(handle_), target, count, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR)
@@ -52,11 +35,7 @@ void FileContent::Read(std::size_t offset, char *target, std::size_t count) cons
     }
 }
 
-void FileContent::release()
+void FileContent::closeHandle()
 {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
-    handle_ = -1;
-    copy_ = RawBuffer<char>();
-    size_ = 0;
+    ::close(static_cast<int>(handle_));
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Work on a thread of its own, whose failure is kept to be thrown where it is waited for.
+// Where the system gives no thread, nothing runs and Started() says so: the caller does the
+// work itself.
+class BackgroundWork
+{
+public:
+    explicit BackgroundWork(std::function<void()> work);
+    // Waits for the work: it uses what the caller's frame holds.
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork &) = delete;
+    BackgroundWork &operator=(const BackgroundWork &) = delete;
+
+    bool Started() const { return thread_.joinable(); }
+
+    // Waits for the work to end, calling idle every few milliseconds meanwhile, then throws
+    // what the work threw. Should idle throw, the wait goes on without it, and idle's
+    // failure is thrown instead.
+    void Wait(const std::function<void()> &idle = {});
+
+private:
+    std::function<void()> work_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
