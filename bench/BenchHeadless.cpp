@@ -4,7 +4,6 @@
 #include "HeadlessGauge.h"
 #include "LineList.h"
 
-#include "PeakMemory.h"
 #include "PrivateMemory.h"
 
 #include <chrono>
@@ -22,7 +21,7 @@ double FileMegabytes(const std::string &fileName)
 
 } // namespace
 
-BenchFigures RunHeadless(const std::string &fileName)
+BenchFigures RunHeadless(int, char **, const std::string &fileName)
 {
     BenchFigures figures;
     figures.megabytes = FileMegabytes(fileName);
@@ -35,19 +34,4 @@ BenchFigures RunHeadless(const std::string &fileName)
     figures.privatePeakKilobytes = privatePeak.Stop();
     figures.repaints = gauge.Repaints();
     return figures;
-}
-
-void PrintFigures(const char *mode, const BenchFigures &figures)
-{
-    std::printf("mode            %s\n", mode);
-    std::printf("wall time       %.3f s\n", figures.seconds);
-    std::printf("throughput      %.0f MB/s (%.1f MB)\n", figures.megabytes / figures.seconds, figures.megabytes);
-    std::printf("peak resident   %.1f MB\n", PeakResidentMegabytes());
-    std::printf("peak private    %.1f MB\n", double(figures.privatePeakKilobytes) / 1024.0);
-    std::printf("gauge repaints  %ld\n", figures.repaints);
-    if (figures.longestSilenceMs >= 0) {
-        std::printf("longest silence %.1f ms\n", figures.longestSilenceMs);
-        std::printf("load and save   %.1f ms\n", figures.loadAndSaveMs);
-        std::printf("memo document   %s\n", figures.documentBuilt ? "built" : "not built");
-    }
 }

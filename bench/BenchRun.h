@@ -14,6 +14,7 @@ struct BenchFigures
     bool documentBuilt = false;
 };
 
-BenchFigures RunHeadless(const std::string &fileName);
+// The run of each benchmark, timed from the click to the end of the save. The time the
+// program takes to start is not part of it.
+BenchFigures RunHeadless(int argc, char **argv, const std::string &fileName);
 BenchFigures RunWithWindow(int argc, char **argv, const std::string &fileName);
-void PrintFigures(const char *mode, const BenchFigures &figures);

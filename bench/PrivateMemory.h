@@ -19,6 +19,11 @@ public:
 
 private:
     void look();
+    void note(long kilobytes)
+    {
+        if (kilobytes > peakKilobytes_.load())
+            peakKilobytes_ = kilobytes;
+    }
 
     std::atomic<bool> stop_{false};
     std::atomic<long> peakKilobytes_{0};

@@ -18,5 +18,5 @@ void PrivateMemoryPeak::look()
 {
     PROCESS_MEMORY_COUNTERS counters{};
     if (::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
-        peakKilobytes_ = static_cast<long>(counters.PeakPagefileUsage / 1024);
+        note(static_cast<long>(counters.PeakPagefileUsage / 1024));
 }

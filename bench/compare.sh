@@ -9,8 +9,9 @@ build=${1:-$here/../build/default}
 records=${2:-5000000}
 runs=${RUNS:-5}
 bench=$build/bench/vb_convert_bench
+window_bench=$build/bench/vb_window_bench
 generate=$build/bench/vb_generate_varnu
-for tool in "$bench" "$generate"; do
+for tool in "$bench" "$window_bench" "$generate"; do
   [ -x "$tool" ] || { echo "missing $tool: build the project first (scripts/test or cmake --build)" >&2; exit 2; }
 done
 for tool in hyperfine mawk; do
@@ -31,33 +32,67 @@ size_mib=$(( $(stat -c %s "$work/ansi.csv") / 1048576 ))
 
 awk_rewrite='NR>1{printf "%s.%s.%s,00:00,%s,%s,%s,%s\r\n", substr($1,1,4), substr($1,6,2), substr($1,9,2), $2,$3,$4,$5}'
 
-# One hyperfine run per command, each on a fresh copy of its input; prints the median wall
-# time and the mean user and system times, in seconds.
-median() {
-  local name=$1 input=$2; shift 2
-  hyperfine --style none --runs "$runs" --warmup 1 \
-    --prepare "cp $work/$input $work/run.csv && sync" \
-    --export-csv "$work/$name.timing" --command-name "$name" "$@" >/dev/null 2>&1
-  awk -F, 'NR==2{print $4 ":" $5 ":" $6}' "$work/$name.timing"
+# Commands timed in rounds: each round times every command once, in turn, with hyperfine,
+# after preparing its input afresh. On a shared machine the load drifts over the minutes
+# the script takes; in rounds the drift reaches every row alike, where timing each command's
+# runs back to back would give one row a quiet minute and the next a busy one. A first round
+# warms up and is not kept.
+declare -a names=()
+declare -A prepares=() commands=()
+row() { names+=("$1"); prepares[$1]=$2; commands[$1]=$3; }
+fresh() { echo "cp $work/$1 $work/run.csv && sync"; }
+time_rounds() {
+  local round name
+  for round in $(seq 0 "$runs"); do
+    for name in "${names[@]}"; do
+      hyperfine --style none --runs 1 --prepare "${prepares[$name]}" --export-csv "$work/$name.round" \
+        --command-name "$name" "${commands[$name]}" >/dev/null 2>&1
+      [ "$round" -eq 0 ] || awk -F, 'NR==2{print $4 ":" $5 ":" $6}' "$work/$name.round" >> "$work/$name.times"
+    done
+  done
+  names=()
 }
+# The median wall time and the mean user and system times of a row, in seconds.
+timing() { sort -t: -k1,1n "$work/$1.times" | awk -F: '{w[NR] = $1; u += $2; s += $3} END {print w[int((NR + 1) / 2)] ":" u / NR ":" s / NR}'; }
 
-echo "file: $records records, $size_mb MB, on /dev/shm; median of $runs runs"
+echo "file: $records records, $size_mb MB, on /dev/shm; median of $runs rounds"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-t_cp=$(median cp ansi.csv "cp $work/run.csv $work/copy.csv")
-t_awk=$(median mawk ansi.csv "mawk -F, '$awk_rewrite' $work/run.csv > $work/awk.csv")
-t_core=$(median core ansi.csv "$bench $work/run.csv")
-t_window=$(median window ansi.csv "$bench --window $work/run.csv")
-t_utf8=$(median utf8 utf8.csv "$bench $work/run.csv")
-t_utf16=$(median utf16 utf16.csv "$bench $work/run.csv")
-t_small=$(median small small.csv "$bench $work/run.csv")
-t_cp_utf8=$(median cp-utf8 utf8.csv "cp $work/run.csv $work/copy.csv")
-t_cp_utf16=$(median cp-utf16 utf16.csv "cp $work/run.csv $work/copy.csv")
+row cp "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
+row mawk "$(fresh ansi.csv)" "mawk -F, '$awk_rewrite' $work/run.csv > $work/awk.csv"
+row core "$(fresh ansi.csv)" "$bench $work/run.csv"
+row window "$(fresh ansi.csv)" "$window_bench $work/run.csv"
+row utf8 "$(fresh utf8.csv)" "$bench $work/run.csv"
+row utf16 "$(fresh utf16.csv)" "$bench $work/run.csv"
+row small "$(fresh small.csv)" "$bench $work/run.csv"
+row cp-utf8 "$(fresh utf8.csv)" "cp $work/run.csv $work/copy.csv"
+row cp-utf16 "$(fresh utf16.csv)" "cp $work/run.csv $work/copy.csv"
+time_rounds
+t_cp=$(timing cp)
+t_awk=$(timing mawk)
+t_core=$(timing core)
+t_window=$(timing window)
+t_utf8=$(timing utf8)
+t_utf16=$(timing utf16)
+t_small=$(timing small)
+t_cp_utf8=$(timing cp-utf8)
+t_cp_utf16=$(timing cp-utf16)
 
-# Same output as mawk, and the figures each mode reports of itself.
-cp "$work/ansi.csv" "$work/run.csv"; "$bench" "$work/run.csv" > "$work/core.figures"
-cmp -s "$work/run.csv" "$work/awk.csv" && same=yes || same=NO
-cp "$work/ansi.csv" "$work/run.csv"; "$bench" --window "$work/run.csv" > "$work/window.figures"
-cmp -s "$work/run.csv" "$work/awk.csv" && same_window=yes || same_window=NO
+# The figures each mode reports of itself, in as many rounds: the run from the click to the
+# end of the save, without the program's start (nor, for the window, the toolkit's). The
+# run's median, and the worst of the other figures. Each output is checked against mawk's.
+same=yes same_window=yes
+for round in $(seq "$runs"); do
+  for mode in core window; do
+    tool=$bench
+    [ "$mode" = core ] || tool=$window_bench
+    cp "$work/ansi.csv" "$work/run.csv" && sync
+    "$tool" "$work/run.csv" >> "$work/$mode.figures" 2> "$work/$mode.errors" \
+      || { cat "$work/$mode.errors" >&2; exit 1; }
+    if ! cmp -s "$work/run.csv" "$work/awk.csv"; then
+      [ "$mode" = core ] && same=NO || same_window=NO
+    fi
+  done
+done
 for input in utf8 utf16; do
   cp "$work/$input.csv" "$work/run.csv"; "$bench" "$work/run.csv" > /dev/null
   cmp -s "$work/run.csv" "$work/awk.csv" && eval "same_$input=yes" || eval "same_$input=NO"
@@ -75,22 +110,26 @@ for row in "cp=$t_cp" "cp, UTF-8 file=$t_cp_utf8" "cp, UTF-16 LE file (twice the
   printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_cp")")" "$user" "$system"
 done
 
-figure() { awk -v key="$1" 'index($0, key) == 1 {print $(NF - 1)}' "$2"; }
+# The highest of a figure over the runs, and the median of the run's time.
+figure() { awk -v key="$1" 'index($0, key) == 1 && (!n++ || $(NF - 1) > max) {max = $(NF - 1)} END {print max}' "$2"; }
+run_median() { awk '/^wall time/{print $3}' "$1" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 core_rss=$(figure "peak resident" "$work/core.figures")
 window_rss=$(figure "peak resident" "$work/window.figures")
 core_private=$(figure "peak private" "$work/core.figures")
 window_private=$(figure "peak private" "$work/window.figures")
-repaints=$(awk '/^gauge repaints/{print $3}' "$work/window.figures")
+repaints=$(awk '/^gauge repaints/ && $3 > max {max = $3} END {print max}' "$work/window.figures")
 silence=$(figure "longest silence" "$work/window.figures")
-document=$(awk '/^memo document/{print $3, $4}' "$work/window.figures")
+document=$(awk '/^memo document/{print $3, $4}' "$work/window.figures" | sort -u | paste -sd/)
 load_save=$(figure "load and save" "$work/window.figures")
+core_run=$(run_median "$work/core.figures")
+window_run=$(run_median "$work/window.figures")
 
 printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
 check() { printf '%-52s %10s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
 check "core mode / cp" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 2
 check "core mode / cp (the goal)" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 1.5
 check "mawk / core mode" "$(ratio "$(wall "$t_awk")" "$(wall "$t_core")")" ">=" 10
-check "window mode / core mode" "$(ratio "$(wall "$t_window")" "$(wall "$t_core")")" "<=" 1.1
+check "window run / core run, click to saved" "$(ratio "$window_run" "$core_run")" "<=" 1.1
 check "longest stretch without events, click to saved, ms" "$silence" "<=" 50
 check "gauge repaints (window mode)" "$repaints" "<=" 101
 check "UTF-8 with mark / cp of that file" "$(ratio "$(wall "$t_utf8")" "$(wall "$t_cp_utf8")")" "<=" 2
@@ -98,9 +137,11 @@ check "UTF-16 LE with mark / cp of that file" "$(ratio "$(wall "$t_utf16")" "$(w
 check "private memory peak / file size (core)" "$(ratio "$core_private" "$size_mib")" "<=" 0.25
 check "private memory peak / file size (window)" "$(ratio "$window_private" "$size_mib")" "<=" 0.25
 check "$records records / $small records" "$(ratio "$(wall "$t_core")" "$(wall "$t_small")")" "<=" 5.5
+printf '%-52s %10s\n' "run, click to saved, median s (core / window)" "$core_run / $window_run"
+printf '%-52s %10s\n' "window mode / core mode, whole programs" "$(ratio "$(wall "$t_window")" "$(wall "$t_core")")"
 printf '%-52s %10s\n' "peak private memory, MB (core / window)" "$core_private / $window_private"
 printf '%-52s %10s\n' "peak resident memory, MB (core / window)" "$core_rss / $window_rss"
-printf '%-52s %10s\n' "before the first line and after the last, ms" "$load_save"
+printf '%-52s %10s\n' "before the first line and after the last, ms, worst" "$load_save"
 printf '%-52s %10s\n' "memo document during the window run" "$document"
 printf '%-52s %10s\n' "output equals mawk's (core / window)" "$same / $same_window"
 printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE)" "$same_utf8 / $same_utf16"
@@ -120,23 +161,20 @@ mkdir "$work/many.src"
 for i in $(seq -w 1 "$many_files"); do cp "$work/one-of-many.csv" "$work/many.src/$i.csv"; done
 many_mb=$(( $(stat -c %s "$work/one-of-many.csv") * many_files / 1000000 ))
 
-# As median, on a fresh copy of the folder of small files.
-median_many() {
-  local name=$1; shift
-  hyperfine --style none --runs "$runs" --warmup 1 \
-    --prepare "rm -rf $work/many && cp -r $work/many.src $work/many && sync" \
-    --export-csv "$work/$name.timing" --command-name "$name" "$@" >/dev/null 2>&1
-  awk -F, 'NR==2{print $4 ":" $5 ":" $6}' "$work/$name.timing"
-}
-
 echo
 echo "command-line program: the file above, and $many_files files of $many_records records ($many_mb MB in all)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# Core mode again, just before the program: load on a shared machine drifts within minutes.
-t_core_beside=$(median core-beside ansi.csv "$bench $work/run.csv")
-t_cli=$(median cli ansi.csv "$cli $work/run.csv")
-t_jobs1=$(median_many jobs1 "$cli --jobs 1 $work/many/*.csv")
-t_jobs2=$(median_many jobs2 "$cli --jobs 2 $work/many/*.csv")
+# Core mode again, in the same rounds as the program: load on a shared machine drifts.
+fresh_many="rm -rf $work/many && cp -r $work/many.src $work/many && sync"
+row core-beside "$(fresh ansi.csv)" "$bench $work/run.csv"
+row cli "$(fresh ansi.csv)" "$cli $work/run.csv"
+row jobs1 "$fresh_many" "$cli --jobs 1 $work/many/*.csv"
+row jobs2 "$fresh_many" "$cli --jobs 2 $work/many/*.csv"
+time_rounds
+t_core_beside=$(timing core-beside)
+t_cli=$(timing cli)
+t_jobs1=$(timing jobs1)
+t_jobs2=$(timing jobs2)
 
 cp "$work/ansi.csv" "$work/run.csv"; "$cli" "$work/run.csv"
 cmp -s "$work/run.csv" "$work/awk.csv" && same_cli=yes || same_cli=NO

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #ifdef __SSE2__
@@ -63,10 +64,12 @@ std::size_t ConvertLineInto(const Unit *line, std::size_t length, Unit *out)
         return length;
     }
     constexpr Unit kTime[kConvertLineGrowth] = {Unit(','), Unit('0'), Unit('0'), Unit(':'), Unit('0'), Unit('0')};
-    std::copy_n(line, kDateLength, out);
+    // Fixed-size copies of units that never overlap: moves in place, where a copy_n of
+    // overlapping-safe kind can become a library call per line.
+    std::memcpy(out, line, kDateLength * sizeof(Unit));
     out[4] = Unit('.');
     out[7] = Unit('.');
-    std::copy_n(kTime, kConvertLineGrowth, out + kDateLength);
+    std::memcpy(out + kDateLength, kTime, kConvertLineGrowth * sizeof(Unit));
     constexpr std::size_t kHead = kDateLength + kConvertLineGrowth;
 
     // The rest is kept up to the fifth comma counted from position 11.

@@ -245,7 +245,7 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
     const std::size_t lines = Count();
     std::optional<PieceWriter> writer(std::in_place, fileName);
     try {
-        rewriteHeld(held, [&](std::string_view piece) { writer->Write(piece, idle); }, step);
+        rewriteHeld(held, [&](RawBuffer<char> &piece) { writer->Write(piece, idle); }, step);
     } catch (const Exception &) {
         // Another program shortened the file during the run: what was read is not its text,
         // so nothing of it is saved or kept.

@@ -53,7 +53,7 @@ void PieceWriter::waitPumping(std::unique_lock<std::mutex> &lock, Ready ready, c
     }
 }
 
-void PieceWriter::Write(std::string_view piece, const std::function<void()> &idle)
+void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idle)
 {
     if (!writer_ && !failure_)
         open(true);
@@ -62,7 +62,7 @@ void PieceWriter::Write(std::string_view piece, const std::function<void()> &idl
     written_ += piece.size();
     if (!thread_.joinable()) {
         try {
-            writer_->Write(piece);
+            writer_->Write(std::string_view(piece.data(), piece.size()));
         } catch (const Exception &) {
             fail();
         }
@@ -72,13 +72,11 @@ void PieceWriter::Write(std::string_view piece, const std::function<void()> &idl
     waitPumping(lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
     if (failed_)
         return;
-    std::vector<char> copy;
+    queue_.push_back(std::move(piece));
     if (!spare_.empty()) {
-        copy = std::move(spare_.back());
+        piece = std::move(spare_.back());
         spare_.pop_back();
     }
-    copy.assign(piece.begin(), piece.end());
-    queue_.push_back(std::move(copy));
     changed_.notify_all();
 }
 
@@ -92,7 +90,7 @@ void PieceWriter::writeAll()
             changed_.notify_all();
             return;
         }
-        std::vector<char> piece = std::move(queue_.front());
+        RawBuffer<char> piece = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
         std::exception_ptr error;

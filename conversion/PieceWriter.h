@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RawBuffer.h"
 #include "SafeFileWriter.h"
 
 #include <condition_variable>
@@ -27,9 +28,9 @@ public:
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
 
-    // Takes a copy of piece. idle is called while it waits for room, when the disk is slower
-    // than the rewrite.
-    void Write(std::string_view piece, const std::function<void()> &idle = {});
+    // Takes the bytes of piece, leaving another buffer, maybe empty, in its place. idle is
+    // called while it waits for room, when the disk is slower than the rewrite.
+    void Write(RawBuffer<char> &piece, const std::function<void()> &idle = {});
 
     // Waits for the pieces to be written and makes them the file's content; throws the
     // first failure. idle is called while the content is flushed to disk.
@@ -53,8 +54,8 @@ private:
     // Shared with the writing thread.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<char>> queue_;
-    std::vector<std::vector<char>> spare_;
+    std::deque<RawBuffer<char>> queue_;
+    std::vector<RawBuffer<char>> spare_;
     bool closing_ = false;
     bool failed_ = false;
     bool ended_ = false;

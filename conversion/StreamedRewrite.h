@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // Bytes of rewritten lines handed on at a time: small enough that a piece is still in the
 // processor's cache when it is written out.
@@ -19,8 +20,9 @@ inline constexpr std::size_t kRewritePieceBytes = std::size_t(256) << 10;
 inline constexpr std::size_t kReadPieceBytes = std::size_t(256) << 10;
 
 // The rewrite of lines whose every break is CR LF, each followed by CR LF, gathered into
-// pieces: emit(std::string_view) whenever a piece is full and on Finish, step() after each
-// line.
+// pieces: emit whenever a piece is full and on Finish, step() after each line. emit takes
+// either a std::string_view of the piece or the RawBuffer<char> holding it, sized to it; it
+// may swap that buffer for another, so that the piece's bytes move on without a copy.
 template <class Emit, class Step>
 class PieceRewriter
 {
@@ -40,8 +42,7 @@ public:
             const std::size_t need = length + kConvertLineGrowth + 2;
             if (used_ + need > piece_.size()) {
                 if (used_)
-                    emit_(std::string_view(piece_.data(), used_));
-                used_ = 0;
+                    flush();
                 if (need > piece_.size())
                     piece_.resize(need);
             }
@@ -56,11 +57,22 @@ public:
     void Finish()
     {
         if (used_)
-            emit_(std::string_view(piece_.data(), used_));
-        used_ = 0;
+            flush();
     }
 
 private:
+    void flush()
+    {
+        if constexpr (std::is_invocable_v<Emit &, RawBuffer<char> &>) {
+            piece_.resize(used_);
+            emit_(piece_);
+            piece_.resize(std::max(piece_.capacity(), kRewritePieceBytes));
+        } else {
+            emit_(std::string_view(piece_.data(), used_));
+        }
+        used_ = 0;
+    }
+
     Emit &emit_;
     Step &step_;
     RawBuffer<char> piece_;

@@ -1,12 +1,12 @@
 #!/bin/sh
-# The benchmark and the generator answer --help with their usage and status 0, and wrong
+# The benchmarks and the generator answer --help with their usage and status 0, and wrong
 # arguments with the usage on stderr and status 2, without touching any file.
-# Usage: usage.sh CONVERT_BENCH GENERATE_VARNU WORK_DIR
+# Usage: usage.sh GENERATE_VARNU WORK_DIR BENCH...
 set -u
 
-bench=$1
-generate=$2
-work=$3
+generate=$1
+work=$2
+shift 2
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
@@ -25,13 +25,14 @@ expect() {
   fi
 }
 
-expect 0 stdout "$bench" --help
-expect 0 stdout "$bench" -h
-expect 0 stdout "$bench" --window --help
-expect 2 stderr "$bench"
-expect 2 stderr "$bench" --window
-expect 2 stderr "$bench" --frobnicate file.csv
-expect 2 stderr "$bench" one.csv two.csv
+for bench in "$@"; do
+  expect 0 stdout "$bench" --help
+  expect 0 stdout "$bench" -h
+  expect 2 stderr "$bench"
+  expect 2 stderr "$bench" --window
+  expect 2 stderr "$bench" --frobnicate file.csv
+  expect 2 stderr "$bench" one.csv two.csv
+done
 expect 0 stdout "$generate" --help
 expect 0 stdout "$generate" 10 file.csv --help
 expect 2 stderr "$generate"
@@ -48,7 +49,7 @@ left=$(ls -A | grep -vx -e stdout -e stderr)
 [ -z "$left" ] || { echo "FAIL: files were made: $left"; failures=$((failures + 1)); }
 
 # After --, a name that starts with a dash is a file.
-"$generate" -- 2 -dash.csv && "$bench" -- -dash.csv >/dev/null \
+"$generate" -- 2 -dash.csv && "$1" -- -dash.csv >/dev/null \
   && [ "$(head -c 10 -- -dash.csv)" = "1970.01.01" ] \
   || { echo "FAIL: a file named -dash.csv after -- was not made and converted"; failures=$((failures + 1)); }
 
