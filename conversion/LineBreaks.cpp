@@ -81,17 +81,20 @@ bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
     return border > 0 && border < length && units[border - 1] == Unit('\r') && units[border] == Unit('\n');
 }
 
-// The bytes [from, to) of the text at start in file, a piece at a time; pairs split by a
-// border between pieces count once. Stores the last byte in last.
-void CountFilePieces(const FileContent &file, std::size_t start, std::size_t from, std::size_t to, std::size_t pieceBytes,
+// The units [from, to) of text, a piece at a time; pairs split by a border between pieces
+// count once. Stores the last unit in last. Stops at a unit that needs UTF-16.
+void CountFilePieces(const FileText &text, std::size_t from, std::size_t to, std::size_t pieceBytes,
                      BreakCounts &counts, char &last, const std::function<void()> &idle)
 {
     RawBuffer<char> piece;
-    piece.resize(std::min(pieceBytes, to - from));
+    piece.resize(text.RoomFor(std::min(pieceBytes, to - from)));
     char previous = '\0';
     while (from < to) {
         const std::size_t length = std::min(pieceBytes, to - from);
-        file.Read(start + from, piece.data(), length);
+        if (!text.Read(from, length, piece.data())) {
+            counts.needsUtf16 = true;
+            return;
+        }
         counts.pairs += previous == '\r' && piece[0] == '\n';
         CountPiece(piece.data(), piece.data() + length, counts);
         previous = piece[length - 1];
@@ -139,6 +142,7 @@ void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCoun
     counts.pairs += second.pairs;
     counts.nul |= second.nul;
     counts.high |= second.high;
+    counts.needsUtf16 |= second.needsUtf16;
 }
 
 // Where a text counted in pieces is cut in two halves, or length where it is too short to
@@ -150,10 +154,10 @@ std::size_t HalfOf(std::size_t length, std::size_t piece)
 
 } // namespace
 
-BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t length, const std::function<void()> &idle,
-                        std::size_t pieceBytes)
+BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle, std::size_t pieceBytes)
 {
     BreakCounts counts;
+    const std::size_t length = text.Length();
     if (length == 0)
         return counts;
     std::size_t half = HalfOf(length, pieceBytes);
@@ -161,12 +165,17 @@ BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t 
     CountInHalves(
         half, length,
         [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &pump) {
-            CountFilePieces(file, start, from, to, pieceBytes, into, from == 0 ? lastOfFirst : lastOfSecond, pump);
+            CountFilePieces(text, from, to, pieceBytes, into, from == 0 ? lastOfFirst : lastOfSecond, pump);
         },
         counts, idle);
+    if (counts.needsUtf16)
+        return counts;
     if (half < length) {
-        char border[2];
-        file.Read(start + half - 1, border, 2);
+        char border[4];
+        if (!text.Read(half - 1, 2, border)) {
+            counts.needsUtf16 = true;
+            return counts;
+        }
         counts.pairs += border[0] == '\r' && border[1] == '\n';
     }
     const char last = half < length ? lastOfSecond : lastOfFirst;

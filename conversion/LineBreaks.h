@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileContent.h"
+#include "FileText.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -16,6 +16,9 @@ struct BreakCounts
     bool nul = false;       // a U+0000 among the units
     bool high = false;      // a unit above 0x7F
     bool endsWithBreak = false;
+    // A text read from UTF-16 has a unit without a byte of its own in the ANSI code page;
+    // the counting stopped there, and the other counts are not the text's.
+    bool needsUtf16 = false;
 
     bool Normalised() const { return crs == pairs && lfs == pairs; }
     // The lines once every lone CR and lone LF is a break of its own.
@@ -34,10 +37,10 @@ BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::functi
 // between being read and being counted.
 inline constexpr std::size_t kCountPieceBytes = std::size_t(256) << 10;
 
-// The same over the bytes [start, start + length) of a file, read pieceBytes at a time
-// into memory of its own. Throws "Stream read error" when the file no longer holds them.
-BreakCounts CountBreaks(const FileContent &file, std::size_t start, std::size_t length,
-                        const std::function<void()> &idle = {}, std::size_t pieceBytes = kCountPieceBytes);
+// The same over a text read from its file pieceBytes units at a time into memory of its
+// own. Throws "Stream read error" when the file no longer holds it.
+BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle = {},
+                        std::size_t pieceBytes = kCountPieceBytes);
 
 // Makes every break of text[start, size) CR LF, given its counts; copies only when a lone CR
 // or LF is there. The copy gets free room in front, which becomes the new start.

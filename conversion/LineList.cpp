@@ -179,6 +179,7 @@ void LineList::load(const std::string &fileName, const std::function<void()> &id
     whole_.inFile = text.inFile;
     if (text.inFile) {
         whole_.fileStart = text.fileStart;
+        whole_.fileUnits = text.fileUnits;
         whole_.file = std::move(text.file);
         return;
     }
@@ -230,7 +231,7 @@ template <class Emit, class Step>
 void LineList::rewriteHeld(std::string_view held, Emit &&emit, Step &&step) const
 {
     if (form_ == Form::Whole && whole_.inFile)
-        RewriteLinesAbove(whole_.file, whole_.fileStart, whole_.Length(), emit, step);
+        RewriteLinesAbove(whole_.InFile(), emit, step);
     else
         RewriteLinesAbove(held, emit, step);
 }
@@ -341,14 +342,32 @@ RawBuffer<char> LineList::readBack(std::size_t leading) const
 
 RawBuffer<char> LineList::readWhole(std::size_t leading) const
 {
+    const FileText text = whole_.InFile();
     RawBuffer<char> bytes;
-    bytes.resize(leading + whole_.Length());
+    bytes.resize(leading + text.Length());
+    // Bytes are read where they go, at once; UTF-16 units a piece at a time through room.
+    const bool inPlace = text.RoomFor(1) == 1;
+    const std::size_t piece = inPlace ? text.Length() : std::size_t(1) << 20;
+    RawBuffer<char> room;
+    bool same = true;
     try {
-        whole_.file.Read(whole_.fileStart, bytes.data() + leading, whole_.Length());
+        for (std::size_t done = 0, count = 0; same && done < text.Length(); done += count) {
+            count = std::min(piece, text.Length() - done);
+            char *const target = bytes.data() + leading + done;
+            if (inPlace) {
+                same = text.Read(done, count, target);
+            } else {
+                room.resize(text.RoomFor(count));
+                same = text.Read(done, count, room.data());
+                std::memcpy(target, room.data(), count);
+            }
+        }
     } catch (const Exception &) {
-        // Another program shortened the file since the load: its text is gone.
-        bytes.resize(leading);
+        same = false;
     }
+    // Another program changed the file since the load: its text is gone.
+    if (!same)
+        bytes.resize(leading);
     return bytes;
 }
 

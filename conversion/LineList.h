@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileContent.h"
+#include "FileText.h"
 #include "LineBuffer.h"
 #include "LineStore.h"
 #include "RawBuffer.h"
@@ -56,19 +57,21 @@ private:
         Saved,    // the bytes of the file saved_ names
     };
 
-    // A single-byte text as loaded: the file's bytes from fileStart on, read where they are
-    // wanted (inFile), or a decoded copy after free room.
+    // A single-byte text as loaded: read from the file from fileStart on where it is wanted
+    // (inFile), or a decoded copy after free room.
     struct WholeText
     {
         bool inFile = false;
         FileContent file;
         std::size_t fileStart = 0;
+        FileUnits fileUnits = FileUnits::Bytes;
         RawBuffer<char> copy;
         std::size_t start = 0;
         std::string_view text;  // in copy
         std::size_t lines = 0;
 
-        std::size_t Length() const { return inFile ? file.Size() - fileStart : text.size(); }
+        FileText InFile() const { return FileText(file, fileStart, fileUnits); }
+        std::size_t Length() const { return inFile ? InFile().Length() : text.size(); }
     };
 
     // What a run saved, to read back when the lines are wanted.

@@ -1,14 +1,15 @@
 #include "ReadAhead.h"
 
+#include "Exception.h"
+
 #include <algorithm>
 #include <system_error>
 
-ReadAhead::ReadAhead(const FileContent &file, std::size_t start, std::size_t length, std::size_t pieceBytes)
-    : file_(file), start_(start), length_(length), pieceBytes_(pieceBytes),
-      pieces_((length + pieceBytes - 1) / pieceBytes)
+ReadAhead::ReadAhead(const FileText &text, std::size_t pieceBytes)
+    : text_(text), length_(text.Length()), pieceBytes_(pieceBytes), pieces_((length_ + pieceBytes - 1) / pieceBytes)
 {
     for (RawBuffer<char> &buffer : buffers_)
-        buffer.resize(std::min(pieceBytes, length));
+        buffer.resize(text.RoomFor(std::min(pieceBytes, length_)));
     if (pieces_ < 2)
         return;
     try {
@@ -39,7 +40,9 @@ std::string_view ReadAhead::piece(std::size_t index) const
 void ReadAhead::read(std::size_t index)
 {
     const std::string_view bytes = piece(index);
-    file_.Read(start_ + index * pieceBytes_, const_cast<char *>(bytes.data()), bytes.size());
+    // A unit without a byte of its own was not there when the text was counted.
+    if (!text_.Read(index * pieceBytes_, bytes.size(), buffers_[index % kBuffers].data()))
+        throw ReadError();
 }
 
 void ReadAhead::readAll()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileContent.h"
+#include "FileText.h"
 #include "RawBuffer.h"
 
 #include <condition_variable>
@@ -10,19 +10,19 @@
 #include <string_view>
 #include <thread>
 
-// The bytes [start, start + length) of a file in pieces, read by a thread of its own a few
-// pieces ahead of the one in use, so that copying the file from the system does not hold
-// up the work on it. Where no thread can be had, each piece is read when it is asked for.
+// A text read from its file in pieces, by a thread of its own a few pieces ahead of the one
+// in use, so that copying the file from the system does not hold up the work on it. Where
+// no thread can be had, each piece is read when it is asked for.
 class ReadAhead
 {
 public:
-    ReadAhead(const FileContent &file, std::size_t start, std::size_t length, std::size_t pieceBytes);
+    ReadAhead(const FileText &text, std::size_t pieceBytes);
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
-    // The next piece, valid until the next call; empty after the last. Throws what reading
-    // it threw ("Stream read error").
+    // The next piece, valid until the next call; empty after the last. Throws "Stream read
+    // error" when the file no longer holds it, or no longer holds a text of single bytes.
     std::string_view Next();
 
     // Whether the piece Next returned last ends the text.
@@ -35,8 +35,7 @@ private:
     std::string_view piece(std::size_t index) const;
     void read(std::size_t index);
 
-    const FileContent &file_;
-    const std::size_t start_;
+    const FileText &text_;
     const std::size_t length_;
     const std::size_t pieceBytes_;
     const std::size_t pieces_;

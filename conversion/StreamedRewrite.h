@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ConvertLine.h"
-#include "FileContent.h"
+#include "FileText.h"
 #include "RawBuffer.h"
 #include "ReadAhead.h"
 
@@ -94,15 +94,14 @@ void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
     rewriter.Finish();
 }
 
-// The same for the text that is the bytes [start, start + length) of file, read pieceBytes
-// at a time ahead of the rewrite. Throws "Stream read error" when the file no longer holds
-// them; what was emitted until then is not the whole rewrite.
+// The same for a text read from its file pieceBytes units at a time ahead of the rewrite.
+// Throws "Stream read error" when the file no longer holds it; what was emitted until then
+// is not the whole rewrite.
 template <class Emit, class Step>
-void RewriteLinesAbove(const FileContent &file, std::size_t start, std::size_t length, Emit &&emit, Step &&step,
-                       std::size_t pieceBytes = kReadPieceBytes)
+void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size_t pieceBytes = kReadPieceBytes)
 {
     PieceRewriter<Emit, Step> rewriter(emit, step);
-    ReadAhead pieces(file, start, length, pieceBytes);
+    ReadAhead pieces(text, pieceBytes);
     bool header = true;
     // A line cut by the border between pieces, as far as it is read.
     std::string cut;

@@ -22,6 +22,7 @@ enum class Narrowing { Done, NeedsUtf16, Invalid };
 Narrowing Utf8ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to);
 
 // units UTF-16 units of the given byte order to ANSI code page bytes, one byte a unit.
+// target may be bytes itself: each unit's byte is written behind the units still to read.
 Narrowing Utf16ToNarrow(const char *bytes, std::size_t units, char *target, bool bigEndian);
 
 // Encodes text to the ANSI code page when every unit has an exact byte; returns false otherwise.

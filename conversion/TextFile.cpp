@@ -67,13 +67,11 @@ LoadedText WideText(const std::u16string &units)
 }
 
 // The general decoding, into memory of the program's own.
-LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markLength, std::size_t capacity,
+LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
                   const std::function<void()> &idle)
 {
     const std::size_t size = reader.Size();
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-    if (utf16 && (size - markLength) / 2 > capacity)
-        throw CapacityError();
 
     // A text that fits in a single-byte ANSI code page is read into the room it will have
     // and, from UTF-8, narrowed there in place: no second copy of a big file.
@@ -124,26 +122,32 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     return valid ? std::move(text) : LoadedText();
 }
 
-// In a single-byte code page, a file without a mark, or a UTF-8 file of ASCII alone, whose
-// breaks are all CR LF is its own text: it is read from the file where it is wanted, and
-// never held whole.
+// In a single-byte code page, a file whose breaks are all CR LF is read from the file where
+// it is wanted, and never held whole, when it is its own text: a file without a mark, or a
+// UTF-8 file of ASCII alone; or when each of its units narrows to a byte of its own: a
+// UTF-16 file whose every character the code page has.
 bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
                    const std::string &fileName, const std::function<void()> &idle)
 {
-    if ((encoding != Encoding::Ansi && encoding != Encoding::Utf8) || !AnsiCodePage::IsSingleByte())
+    if (!AnsiCodePage::IsSingleByte())
         return false;
+    const FileUnits units = encoding == Encoding::Utf16Le   ? FileUnits::Utf16Le
+                            : encoding == Encoding::Utf16Be ? FileUnits::Utf16Be
+                                                            : FileUnits::Bytes;
     FileContent file(reader);
     const std::size_t start = std::min(markLength, file.Size());
-    const BreakCounts counts = CountBreaks(file, start, file.Size() - start, idle);
-    if (encoding == Encoding::Utf8 && counts.high)
+    const FileText fileText(file, start, units);
+    const BreakCounts counts = CountBreaks(fileText, idle);
+    if (counts.needsUtf16 || (encoding == Encoding::Utf8 && counts.high))
         return false;
     if (counts.nul)
         throw NulError(fileName);
     if (!counts.Normalised())
         return false;
-    text.lines = counts.Lines(file.Size() - start);
+    text.lines = counts.Lines(fileText.Length());
     text.inFile = true;
     text.fileStart = start;
+    text.fileUnits = units;
     text.file = std::move(file);
     return true;
 }
@@ -155,12 +159,14 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
     FileReader reader(fileName);
     std::size_t markLength = 0;
     const Encoding encoding = DetectEncoding(reader, markLength);
-    if (encoding == Encoding::Ansi && reader.Size() > capacity)
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    if ((encoding == Encoding::Ansi && reader.Size() > capacity)
+        || (utf16 && (reader.Size() - markLength) / 2 > capacity))
         throw CapacityError();
     try {
         LoadedText text;
         if (!UseAsItStands(reader, encoding, markLength, text, fileName, idle))
-            text = Decode(reader, encoding, markLength, capacity, idle);
+            text = Decode(reader, encoding, markLength, idle);
         std::size_t length;
         if (text.inFile || !text.narrow.empty()) {
             if (text.inFile) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileContent.h"
+#include "FileText.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -12,18 +13,20 @@
 struct LoadedText
 {
     bool wide = false;
-    // Single-byte text: the file's own bytes from fileStart on where they are the text as
-    // they stand (inFile), else a decoded copy in narrow from textStart on.
+    // Single-byte text: read from the file from fileStart on where it needs no change but
+    // narrowing each UTF-16 unit to its byte (inFile), else a decoded copy in narrow from
+    // textStart on.
     bool inFile = false;
     FileContent file;
     std::size_t fileStart = 0;
+    FileUnits fileUnits = FileUnits::Bytes;
     RawBuffer<char> narrow;
     RawBuffer<char16_t> units;  // UTF-16 text, from textStart on
     // The units before textStart are free room for the line store's gap.
     std::size_t textStart = 0;
     std::size_t lines = 0;  // of a single-byte text
 
-    std::size_t FileLength() const { return file.Size() - fileStart; }
+    std::size_t FileLength() const { return FileText(file, fileStart, fileUnits).Length(); }
     std::string_view Narrow() const { return std::string_view(narrow.data() + textStart, narrow.size() - textStart); }
 };
 

@@ -1,5 +1,6 @@
 #include "ConvertFile.h"
 #include "FileContent.h"
+#include "FileText.h"
 #include "FileReader.h"
 #include "LineBreaks.h"
 #include "StreamedRewrite.h"
@@ -280,7 +281,7 @@ void CheckPieces(std::string_view input)
         const FileReader reader(name);
         const FileContent file(reader);
         for (const std::size_t piece : {std::size_t(1), std::size_t(2), 3 + input.size() % 13}) {
-            const BreakCounts counts = CountBreaks(file, mark, text.size(), {}, piece);
+            const BreakCounts counts = CountBreaks(FileText(file, mark), {}, piece);
             Require(counts.crs == inMemory.crs && counts.lfs == inMemory.lfs && counts.pairs == inMemory.pairs
                         && counts.nul == inMemory.nul && counts.high == inMemory.high
                         && counts.endsWithBreak == inMemory.endsWithBreak,
@@ -290,7 +291,7 @@ void CheckPieces(std::string_view input)
             std::string streamed;
             std::size_t steps = 0;
             RewriteLinesAbove(
-                file, mark, text.size(), [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece);
+                FileText(file, mark), [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece);
             Require(streamed == expected && steps == expectedSteps,
                     "rewriting the file in pieces of " + std::to_string(piece) + " differs from rewriting it in memory");
         }

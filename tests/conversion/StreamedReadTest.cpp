@@ -1,10 +1,14 @@
 // A text read from its file a piece at a time is counted and rewritten exactly as the same
 // text in memory, wherever the borders between pieces (and between the halves counted on
 // two threads) fall: tiny pieces put a border at every place of short texts.
+#include "AnsiCodePage.h"
+#include "Exception.h"
 #include "FileContent.h"
 #include "FileReader.h"
+#include "FileText.h"
 #include "LineBreaks.h"
 #include "StreamedRewrite.h"
+#include "TextEncoding.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -70,17 +74,97 @@ TEST(StreamedRead, CountsAndRewritesAsTheTextInMemory)
             }
             for (const std::size_t piece : kPieces) {
                 SCOPED_TRACE("pieces of " + std::to_string(piece));
-                EXPECT_EQ(CountsOf(CountBreaks(file, mark, text.size(), {}, piece)), CountsOf(inMemory));
+                EXPECT_EQ(CountsOf(CountBreaks(FileText(file, mark), {}, piece)), CountsOf(inMemory));
                 if (!inMemory.Normalised() || inMemory.nul)
                     continue;
                 Rewrite streamed;
                 RewriteLinesAbove(
-                    file, mark, text.size(), [&](std::string_view bytes) { streamed.bytes += bytes; },
+                    FileText(file, mark), [&](std::string_view bytes) { streamed.bytes += bytes; },
                     [&] { ++streamed.steps; }, piece);
                 EXPECT_EQ(streamed.bytes, expected.bytes);
                 EXPECT_EQ(streamed.steps, expected.steps);
             }
         }
+    }
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// A UTF-16 text whose every character the code page has is read as its bytes: counted and
+// rewritten as those bytes in memory, a final odd byte being no unit.
+TEST(StreamedRead, Utf16UnitsAreReadAsTheirBytes)
+{
+    if (!AnsiCodePage::IsSingleByte())
+        GTEST_SKIP() << "UTF-16 is read as bytes only in a single-byte code page";
+    std::size_t tested = 0;
+    for (const std::string &text : kTexts) {
+        std::u16string units;
+        AnsiCodePage::DecodeAppend(text, units);
+        std::string narrow;
+        if (!NarrowExactly(units, narrow) || narrow != text)
+            continue;
+        ++tested;
+        const BreakCounts inMemory = CountBreaks(text.data(), text.size());
+        Rewrite expected;
+        if (inMemory.Normalised() && !inMemory.nul) {
+            RewriteLinesAbove(
+                std::string_view(text), [&](std::string_view piece) { expected.bytes += piece; },
+                [&] { ++expected.steps; });
+        }
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(text) + (bigEndian ? " in UTF-16 BE" : " in UTF-16 LE"));
+            TempDir dir;
+            const std::string name = dir.file("text.csv");
+            WriteBytes(name, "\xFF\xFE" + Utf16Bytes(units, bigEndian) + "\x41");
+            const FileReader reader(name);
+            const FileContent file(reader);
+            const FileText fileText(file, 2, bigEndian ? FileUnits::Utf16Be : FileUnits::Utf16Le);
+            ASSERT_EQ(fileText.Length(), text.size());
+            for (const std::size_t piece : kPieces) {
+                SCOPED_TRACE("pieces of " + std::to_string(piece));
+                EXPECT_EQ(CountsOf(CountBreaks(fileText, {}, piece)), CountsOf(inMemory));
+                if (!inMemory.Normalised() || inMemory.nul)
+                    continue;
+                Rewrite streamed;
+                RewriteLinesAbove(
+                    fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; },
+                    piece);
+                EXPECT_EQ(streamed.bytes, expected.bytes);
+                EXPECT_EQ(streamed.steps, expected.steps);
+            }
+        }
+    }
+    // Every text but the one above 0x7F has its bytes in any single-byte code page.
+    EXPECT_GE(tested, std::size(kTexts) - 1);
+}
+
+// A character without a byte of its own stops the count, wherever it lies, so that the
+// text is decoded as UTF-16 instead; met in the rewrite, it means another program changed
+// the file since the count.
+TEST(StreamedRead, AUtf16CharacterWithoutAByteIsNoText)
+{
+    if (!AnsiCodePage::IsSingleByte())
+        GTEST_SKIP() << "UTF-16 is read as bytes only in a single-byte code page";
+    const std::u16string text = u"h\r\n2020-01-10,1,2,3,4,5\r\n2020-01-11,\u4E00,2\r\n";
+    TempDir dir;
+    const std::string name = dir.file("text.csv");
+    WriteBytes(name, Utf16Bytes(text, false));
+    const FileReader reader(name);
+    const FileContent file(reader);
+    const FileText fileText(file, 0, FileUnits::Utf16Le);
+    for (const std::size_t piece : kPieces) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        EXPECT_TRUE(CountBreaks(fileText, {}, piece).needsUtf16);
+        EXPECT_THROW(RewriteLinesAbove(fileText, [](std::string_view) {}, [] {}, piece), Exception);
     }
 }
 
@@ -98,7 +182,7 @@ TEST(StreamedRead, ABreakChangedSinceTheCountStaysWithinTheLine)
         const FileContent file(reader);
         Rewrite streamed;
         RewriteLinesAbove(
-            file, 0, text.size(), [&](std::string_view bytes) { streamed.bytes += bytes; },
+            FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; },
             [&] { ++streamed.steps; }, piece);
         EXPECT_EQ(streamed.bytes, "\r\n2020.01.10,00:00,1,2,3,4\r\n\r\n");
         EXPECT_EQ(streamed.steps, 3u);
