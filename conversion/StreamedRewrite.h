@@ -30,8 +30,12 @@ public:
     PieceRewriter(Emit &emit, Step &step) : emit_(emit), step_(step) { piece_.resize(kRewritePieceBytes); }
 
     // Rewrites each line of [p, end); the last one ends at end, with or without its break.
+    // The steps for the lines of a piece come together once the piece is rewritten: a call
+    // between two lines that the compiler cannot see into costs the rewrite loop its
+    // registers.
     void Lines(const char *p, const char *const end)
     {
+        std::size_t unstepped = 0;
         while (p != end) {
             const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             // A break is CR LF, so the line's text ends one before the LF. A file changed by
@@ -41,6 +45,8 @@ public:
             const std::size_t length = static_cast<std::size_t>(textEnd - p);
             const std::size_t need = length + kConvertLineGrowth + 2;
             if (used_ + need > piece_.size()) {
+                stepFor(unstepped);
+                unstepped = 0;
                 if (used_)
                     flush();
                 if (need > piece_.size())
@@ -50,8 +56,9 @@ public:
             piece_[used_++] = '\r';
             piece_[used_++] = '\n';
             p = lf ? lf + 1 : end;
-            step_();
+            ++unstepped;
         }
+        stepFor(unstepped);
     }
 
     void Finish()
@@ -61,6 +68,12 @@ public:
     }
 
 private:
+    void stepFor(std::size_t lines)
+    {
+        for (; lines > 0; --lines)
+            step_();
+    }
+
     void flush()
     {
         if constexpr (std::is_invocable_v<Emit &, RawBuffer<char> &>) {
