@@ -41,6 +41,8 @@ declare -a names=()
 declare -A prepares=() commands=()
 row() { names+=("$1"); prepares[$1]=$2; commands[$1]=$3; }
 fresh() { echo "cp $work/$1 $work/run.csv && sync"; }
+# Each cp row copies over its own earlier copy, of the same size, so that each run of cp
+# frees what it replaces as a run of the program does.
 time_rounds() {
   local round name
   for round in $(seq 0 "$runs"); do
@@ -64,8 +66,8 @@ row window "$(fresh ansi.csv)" "$window_bench $work/run.csv"
 row utf8 "$(fresh utf8.csv)" "$bench $work/run.csv"
 row utf16 "$(fresh utf16.csv)" "$bench $work/run.csv"
 row small "$(fresh small.csv)" "$bench $work/run.csv"
-row cp-utf8 "$(fresh utf8.csv)" "cp $work/run.csv $work/copy.csv"
-row cp-utf16 "$(fresh utf16.csv)" "cp $work/run.csv $work/copy.csv"
+row cp-utf8 "$(fresh utf8.csv)" "cp $work/run.csv $work/copy-utf8.csv"
+row cp-utf16 "$(fresh utf16.csv)" "cp $work/run.csv $work/copy-utf16.csv"
 time_rounds
 t_cp=$(timing cp)
 t_awk=$(timing mawk)

@@ -134,6 +134,10 @@ bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t mark
     const FileUnits units = encoding == Encoding::Utf16Le   ? FileUnits::Utf16Le
                             : encoding == Encoding::Utf16Be ? FileUnits::Utf16Be
                                                             : FileUnits::Bytes;
+    // Where the file's bytes are held in memory whole, UTF-16 ones would take twice the
+    // room of the text they narrow to: such a file is decoded instead.
+    if (units != FileUnits::Bytes && !FileContent::ReadsFromTheFile())
+        return false;
     FileContent file(reader);
     const std::size_t start = std::min(markLength, file.Size());
     const FileText fileText(file, start, units);

@@ -26,6 +26,10 @@ public:
 
     std::size_t Size() const { return size_; }
 
+    // Whether the bytes are read from the file where they are asked for, rather than held
+    // in memory whole: so on POSIX, not on Windows.
+    static bool ReadsFromTheFile();
+
     // Reads the count bytes at offset into target. Throws "Stream read error" when the file
     // no longer holds them.
     void Read(std::size_t offset, char *target, std::size_t count) const;

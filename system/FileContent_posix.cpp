@@ -20,6 +20,11 @@ FileContent::FileContent(const FileReader &reader)
     readWhole(reader);
 }
 
+bool FileContent::ReadsFromTheFile()
+{
+    return true;
+}
+
 void FileContent::readHandle(std::size_t offset, char *target, std::size_t count) const
 {
     while (count > 0) {

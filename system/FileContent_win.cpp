@@ -10,6 +10,11 @@ FileContent::FileContent(const FileReader &reader)
     readWhole(reader);
 }
 
+bool FileContent::ReadsFromTheFile()
+{
+    return false;
+}
+
 void FileContent::readHandle(std::size_t, char *, std::size_t) const
 {
     throw ReadError();
