@@ -186,7 +186,7 @@ same_many=yes
 for file in "$work/many"/*.csv; do cmp -s "$file" "$work/one-of-many.awk" || same_many=NO; done
 
 printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x core" "user s" "system s"
-for row in "core mode, measured again=$t_core_beside" "cli, one file=$t_cli" "cli --jobs 1, $many_files files=$t_jobs1" \
+for row in "core mode, in the same rounds=$t_core_beside" "cli, one file=$t_cli" "cli --jobs 1, $many_files files=$t_jobs1" \
            "cli --jobs 2, $many_files files=$t_jobs2"; do
   IFS=: read -r median user system <<< "${row##*=}"
   printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_core_beside")")" "$user" "$system"
