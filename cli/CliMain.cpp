@@ -6,6 +6,7 @@
 #include "FileJobs.h"
 #include "FileRun.h"
 #include "FilterRun.h"
+#include "PrintableLine.h"
 #include "Processors.h"
 #include "ProgressBar.h"
 #include "StandardStreams.h"
@@ -64,9 +65,9 @@ int RunCli(const std::vector<std::string> &arguments)
     // A failure line, or with --verbose the line of a file that converted.
     const auto report = [&](ProgressBar &bar, const std::string &name, const std::string &error) {
         if (!error.empty())
-            bar.PrintLine(prefix + name + ": " + error);
+            bar.PrintLine(prefix + PrintableLine(name + ": " + error));
         else if (options.verbose)
-            bar.PrintLine(prefix + name + ": converted");
+            bar.PrintLine(prefix + PrintableLine(name) + ": converted");
     };
     if (options.files.empty()) {
         if (IsTerminal(kStandardInput))
@@ -76,7 +77,7 @@ int RunCli(const std::vector<std::string> &arguments)
         const std::string error = ConvertStandardInput(bar);
         // The one input needs no name in a failure line.
         if (!error.empty())
-            bar.PrintLine(prefix + error);
+            bar.PrintLine(prefix + PrintableLine(error));
         else
             report(bar, kStandardInputName, error);
         return error.empty() ? kConverted : kFailed;

@@ -1,6 +1,7 @@
 #include "ProgressBar.h"
 
 #include "BarLine.h"
+#include "PrintableLine.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ ProgressBar::File::File(ProgressBar &bar, std::string name, std::uint64_t totalB
 {
     const std::lock_guard lock(bar_.mutex_);
     entry_ = bar_.entries_.emplace(bar_.entries_.end());
-    entry_->name = std::move(name);
+    // The bar is one line, and a name must not drive the terminal.
+    entry_->name = PrintableLine(name);
     entry_->start = Clock::now();
     entry_->totalBytes.store(totalBytes, std::memory_order_relaxed);
 }

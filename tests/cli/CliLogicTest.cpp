@@ -3,6 +3,7 @@
 #include "BarLine.h"
 #include "CliOptions.h"
 #include "FileJobs.h"
+#include "PrintableLine.h"
 #include "ProgressBar.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,24 @@ TEST(ProgressBar, WritesOnlyTheLinesWhereStandardErrorIsNoTerminal)
 }
 
 // The first run ends last, once all the others have ended; the reports still come in order.
+TEST(PrintableLine, EscapesControlCharactersOnly)
+{
+    const struct
+    {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"a.csv", "a.csv"},
+        {"caf\xC3\xA9 \\ \"x\".csv", "caf\xC3\xA9 \\ \"x\".csv"},  // UTF-8, backslash and quotes stay
+        {"a\nb.csv", "a\\nb.csv"},
+        {"a\r\tb", "a\\r\\tb"},
+        {"\x1b[2Jx\x7f\x01", "\\x1b[2Jx\\x7f\\x01"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PrintableLine(c.text), c.line) << ::testing::PrintToString(c.text);
+}
+
 TEST(RunJobs, ReportsInTheOrderOfTheArguments)
 {
     for (const unsigned jobs : {1u, 2u, 3u, 8u}) {

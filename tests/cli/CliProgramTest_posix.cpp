@@ -139,6 +139,12 @@ TEST(CliProgram, ConvertsFilesInPlace)
          {{"-x", kVarnuFixture, kConverted}, {"--jobs", kOther, kOtherConverted}},
          0,
          ""},
+        {"a name with a newline stays one line, in the name and in the message",
+         {"new\nline.csv", "gone\x1b[2J.csv"},
+         {{"new\nline.csv", "", ""}},
+         1,
+         Line("new\\nline.csv: " + kNoLines)
+             + Line("gone\\x1b[2J.csv: Cannot open file \"{dir}/gone\\x1b[2J.csv\". No such file or directory.")},
         {"-- among the files", {"a.csv", "--", "--verbose"},
          {{"a.csv", kVarnuFixture, kConverted}, {"--verbose", kOther, kOtherConverted}}, 0, ""},
     });
