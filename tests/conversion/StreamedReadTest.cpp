@@ -54,6 +54,32 @@ struct Rewrite
     std::size_t steps = 0;
 };
 
+// Counting and rewriting fileText in each size of pieces give what the same text gives in
+// memory.
+void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &text)
+{
+    const BreakCounts inMemory = CountBreaks(text.data(), text.size());
+    const bool rewritable = inMemory.Normalised() && !inMemory.nul;
+    Rewrite expected;
+    if (rewritable) {
+        RewriteLinesAbove(
+            std::string_view(text), [&](std::string_view piece) { expected.bytes += piece; },
+            [&] { ++expected.steps; });
+    }
+    ASSERT_EQ(fileText.Length(), text.size());
+    for (const std::size_t piece : kPieces) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        EXPECT_EQ(CountsOf(CountBreaks(fileText, {}, piece)), CountsOf(inMemory));
+        if (!rewritable)
+            continue;
+        Rewrite streamed;
+        RewriteLinesAbove(
+            fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; }, piece);
+        EXPECT_EQ(streamed.bytes, expected.bytes);
+        EXPECT_EQ(streamed.steps, expected.steps);
+    }
+}
+
 TEST(StreamedRead, CountsAndRewritesAsTheTextInMemory)
 {
     for (const std::string &text : kTexts) {
@@ -64,26 +90,7 @@ TEST(StreamedRead, CountsAndRewritesAsTheTextInMemory)
             WriteBytes(name, std::string(mark, '\xEF') + text);
             const FileReader reader(name);
             const FileContent file(reader);
-            const BreakCounts inMemory = CountBreaks(text.data(), text.size());
-
-            Rewrite expected;
-            if (inMemory.Normalised() && !inMemory.nul) {
-                RewriteLinesAbove(
-                    std::string_view(text), [&](std::string_view piece) { expected.bytes += piece; },
-                    [&] { ++expected.steps; });
-            }
-            for (const std::size_t piece : kPieces) {
-                SCOPED_TRACE("pieces of " + std::to_string(piece));
-                EXPECT_EQ(CountsOf(CountBreaks(FileText(file, mark), {}, piece)), CountsOf(inMemory));
-                if (!inMemory.Normalised() || inMemory.nul)
-                    continue;
-                Rewrite streamed;
-                RewriteLinesAbove(
-                    FileText(file, mark), [&](std::string_view bytes) { streamed.bytes += bytes; },
-                    [&] { ++streamed.steps; }, piece);
-                EXPECT_EQ(streamed.bytes, expected.bytes);
-                EXPECT_EQ(streamed.steps, expected.steps);
-            }
+            ExpectReadLikeTheTextInMemory(FileText(file, mark), text);
         }
     }
 }
@@ -113,34 +120,14 @@ TEST(StreamedRead, Utf16UnitsAreReadAsTheirBytes)
         if (!NarrowExactly(units, narrow) || narrow != text)
             continue;
         ++tested;
-        const BreakCounts inMemory = CountBreaks(text.data(), text.size());
-        Rewrite expected;
-        if (inMemory.Normalised() && !inMemory.nul) {
-            RewriteLinesAbove(
-                std::string_view(text), [&](std::string_view piece) { expected.bytes += piece; },
-                [&] { ++expected.steps; });
-        }
         for (const bool bigEndian : {false, true}) {
             SCOPED_TRACE(::testing::PrintToString(text) + (bigEndian ? " in UTF-16 BE" : " in UTF-16 LE"));
             TempDir dir;
             const std::string name = dir.file("text.csv");
-            WriteBytes(name, "\xFF\xFE" + Utf16Bytes(units, bigEndian) + "\x41");
+            WriteBytes(name, (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16Bytes(units, bigEndian) + "\x41");
             const FileReader reader(name);
             const FileContent file(reader);
-            const FileText fileText(file, 2, bigEndian ? FileUnits::Utf16Be : FileUnits::Utf16Le);
-            ASSERT_EQ(fileText.Length(), text.size());
-            for (const std::size_t piece : kPieces) {
-                SCOPED_TRACE("pieces of " + std::to_string(piece));
-                EXPECT_EQ(CountsOf(CountBreaks(fileText, {}, piece)), CountsOf(inMemory));
-                if (!inMemory.Normalised() || inMemory.nul)
-                    continue;
-                Rewrite streamed;
-                RewriteLinesAbove(
-                    fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; },
-                    piece);
-                EXPECT_EQ(streamed.bytes, expected.bytes);
-                EXPECT_EQ(streamed.steps, expected.steps);
-            }
+            ExpectReadLikeTheTextInMemory(FileText(file, 2, bigEndian ? FileUnits::Utf16Be : FileUnits::Utf16Le), text);
         }
     }
     // Every text but the one above 0x7F has its bytes in any single-byte code page.
