@@ -4,6 +4,7 @@
 #include "FileReader.h"
 #include "LineBreaks.h"
 #include "StreamedRewrite.h"
+#include "TextEncoding.h"
 #include "AnsiCodePage.h"
 #include "Exception.h"
 #include "ForwardingLines.h"
@@ -264,34 +265,53 @@ void CheckFailedRun(const Shape &shape, std::string_view input, const Run &run)
 
 // The single-byte road reads a text from its file in pieces, counting them on two threads:
 // with pieces small enough to put borders everywhere in the input, the counts and the
-// rewrite equal those of the same bytes in memory.
+// rewrite equal those of the same bytes in memory. A UTF-16 text is read so where each unit
+// narrows to a byte, and its count stops at the first that does not.
 void CheckPieces(std::string_view input)
 {
-    const std::size_t mark = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    const std::string_view text = input.substr(mark);
+    const bool utf16 = input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF");
+    if (utf16 && !AnsiCodePage::IsSingleByte())
+        return;
+    std::size_t mark = input.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    FileUnits units = FileUnits::Bytes;
+    std::string text(input.substr(mark));
+    bool narrows = true;
+    if (utf16) {
+        mark = 2;
+        units = input[0] == '\xFE' ? FileUnits::Utf16Be : FileUnits::Utf16Le;
+        const Shape shape = ShapeOf(input);
+        narrows = NarrowExactly(std::u16string(shape.units.begin(), shape.units.end()), text);
+    }
     const std::string name = TheFolder().path() + "/pieces.csv";
     WriteFile(name, input);
     const BreakCounts inMemory = CountBreaks(text.data(), text.size());
     std::string expected;
     std::size_t expectedSteps = 0;
-    const bool rewritable = inMemory.Normalised() && !inMemory.nul;
-    if (rewritable)
-        RewriteLinesAbove(text, [&](std::string_view piece) { expected += piece; }, [&] { ++expectedSteps; });
+    const bool rewritable = narrows && inMemory.Normalised() && !inMemory.nul;
+    if (rewritable) {
+        RewriteLinesAbove(
+            std::string_view(text), [&](std::string_view piece) { expected += piece; }, [&] { ++expectedSteps; });
+    }
     {
         const FileReader reader(name);
         const FileContent file(reader);
+        const FileText fileText(file, mark, units);
         for (const std::size_t piece : {std::size_t(1), std::size_t(2), 3 + input.size() % 13}) {
-            const BreakCounts counts = CountBreaks(FileText(file, mark), {}, piece);
-            Require(counts.crs == inMemory.crs && counts.lfs == inMemory.lfs && counts.pairs == inMemory.pairs
-                        && counts.nul == inMemory.nul && counts.high == inMemory.high
-                        && counts.endsWithBreak == inMemory.endsWithBreak,
+            const BreakCounts counts = CountBreaks(fileText, {}, piece);
+            if (!narrows) {
+                Require(counts.needsUtf16, "a UTF-16 unit without a byte of its own was counted as a byte");
+                continue;
+            }
+            Require(!counts.needsUtf16 && counts.crs == inMemory.crs && counts.lfs == inMemory.lfs
+                        && counts.pairs == inMemory.pairs && counts.nul == inMemory.nul
+                        && counts.high == inMemory.high && counts.endsWithBreak == inMemory.endsWithBreak,
                     "counting the file in pieces of " + std::to_string(piece) + " differs from counting it in memory");
             if (!rewritable)
                 continue;
             std::string streamed;
             std::size_t steps = 0;
             RewriteLinesAbove(
-                FileText(file, mark), [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece);
+                fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece);
             Require(streamed == expected && steps == expectedSteps,
                     "rewriting the file in pieces of " + std::to_string(piece) + " differs from rewriting it in memory");
         }
