@@ -45,7 +45,8 @@ public:
     // line a into line a - 1 and calls step(); then deletes the last line and saves over
     // the file. idle may be called between the pieces of a long save. The default does just
     // that through Get, Put, Delete and SaveToFile; a buffer may do the same its own way, as
-    // long as the outcome and its failures are the same.
+    // long as the outcome and its failures are the same, and step() comes once for each
+    // line, in order; the steps for a few thousand lines may come together after them.
     virtual void RewriteAndSave(const std::string &fileName, const std::function<void()> &step,
                                 const std::function<void()> &idle);
 };

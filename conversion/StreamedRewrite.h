@@ -20,7 +20,7 @@ inline constexpr std::size_t kRewritePieceBytes = std::size_t(256) << 10;
 inline constexpr std::size_t kReadPieceBytes = std::size_t(256) << 10;
 
 // The rewrite of lines whose every break is CR LF, each followed by CR LF, gathered into
-// pieces: emit whenever a piece is full and on Finish, step() after each line. emit takes
+// pieces: emit whenever a piece is full and on Finish, step() once for each line. emit takes
 // either a std::string_view of the piece or the RawBuffer<char> holding it, sized to it; it
 // may swap that buffer for another, so that the piece's bytes move on without a copy.
 template <class Emit, class Step>
@@ -94,7 +94,7 @@ private:
 
 // Walks a single-byte text whose every break is CR LF and hands on the rewrite of each line
 // after the first, followed by CR LF, in pieces: emit(std::string_view) whenever a piece is
-// full and once at the end, step() after each line. That is the text a run leaves: each
+// full and once at the end, step() once for each line. That is the text a run leaves: each
 // line's rewrite in the line above, and the last line gone.
 template <class Emit, class Step>
 void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
