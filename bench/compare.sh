@@ -41,8 +41,6 @@ declare -a names=()
 declare -A prepares=() commands=()
 row() { names+=("$1"); prepares[$1]=$2; commands[$1]=$3; }
 fresh() { echo "cp $work/$1 $work/run.csv && sync"; }
-# Each cp row copies over its own earlier copy, of the same size, so that each run of cp
-# frees what it replaces as a run of the program does.
 time_rounds() {
   local round name
   for round in $(seq 0 "$runs"); do
@@ -59,6 +57,8 @@ timing() { sort -t: -k1,1n "$work/$1.times" | awk -F: '{w[NR] = $1; u += $2; s +
 
 echo "file: $records records, $size_mb MB, on /dev/shm; median of $runs rounds"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Each cp row copies over its own earlier copy, of the same size, so that each run of cp
+# frees what it replaces as a run of the program does.
 row cp "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
 row mawk "$(fresh ansi.csv)" "mawk -F, '$awk_rewrite' $work/run.csv > $work/awk.csv"
 row core "$(fresh ansi.csv)" "$bench $work/run.csv"
