@@ -1,30 +1,14 @@
 #include "BenchMain.h"
 
 #include "PeakMemory.h"
+#include "ToolCommandLine.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
-
-void PrintUsage(std::FILE *to, const char *program, const char *description)
-{
-    std::fprintf(to,
-                 "usage: %s [--] FILE\n"
-                 "%s"
-                 "  --help  print this text\n",
-                 program, description);
-}
-
-// Wrong arguments: the usage on stderr and status 2, so that a script sees the mistake.
-int UsageError(const char *program, const char *description, const char *problem, const char *argument)
-{
-    std::fprintf(stderr, "%s: %s%s\n", program, problem, argument);
-    PrintUsage(stderr, program, description);
-    return 2;
-}
 
 void PrintFigures(const char *mode, const BenchFigures &figures)
 {
@@ -46,26 +30,14 @@ void PrintFigures(const char *mode, const BenchFigures &figures)
 int BenchMain(int argc, char **argv, const char *mode, const char *description,
               BenchFigures (*run)(int argc, char **argv, const std::string &fileName))
 {
-    const char *program = argv[0];
-    const char *fileName = nullptr;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const char *argument = argv[i];
-        if (options && std::strcmp(argument, "--") == 0) {
-            options = false;
-        } else if (options && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
-            PrintUsage(stdout, program, description);
-            return 0;
-        } else if (options && argument[0] == '-' && argument[1] != '\0') {
-            return UsageError(program, description, "unknown option ", argument);
-        } else if (fileName) {
-            return UsageError(program, description, "more than one file: ", argument);
-        } else {
-            fileName = argument;
-        }
-    }
-    if (!fileName)
-        return UsageError(program, description, "no file given", "");
+    const ToolCommandLine commandLine(argv[0], "[--] FILE", description);
+    std::vector<const char *> operands;
+    int status = 0;
+    if (!commandLine.Read(argc, argv, 1, "more than one file: ", operands, status))
+        return status;
+    if (operands.empty())
+        return commandLine.Error("no file given");
+    const char *fileName = operands[0];
     try {
         PrintFigures(mode, run(argc, argv, fileName));
     } catch (const std::exception &error) {

@@ -1,32 +1,15 @@
 // Writes a varnu file of N records: a header line, then one dated record per line with
 // CR LF breaks, like 1970-01-01,100.000000,100.268728,98.305133,99.804877,4279348.
+#include "ToolCommandLine.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
-#include <string>
+#include <vector>
 
 namespace {
-
-void PrintUsage(std::FILE *to, const char *program)
-{
-    std::fprintf(to,
-                 "usage: %s [--] RECORDS FILE\n"
-                 "Writes a varnu file: a header line and RECORDS dated records (0 or more), each\n"
-                 "with CR LF. The same RECORDS always give the same file.\n"
-                 "  --help  print this text\n",
-                 program);
-}
-
-// Wrong arguments: the usage on stderr and status 2, so that a script sees the mistake.
-int UsageError(const char *program, const char *problem, const char *argument)
-{
-    std::fprintf(stderr, "%s: %s%s\n", program, problem, argument);
-    PrintUsage(stderr, program);
-    return 2;
-}
 
 // A whole non-negative decimal number, or -1.
 long ParseRecords(const char *text)
@@ -43,30 +26,18 @@ long ParseRecords(const char *text)
 
 int main(int argc, char **argv)
 {
-    const char *program = argv[0];
-    const char *operands[2] = {};
-    int count = 0;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const char *argument = argv[i];
-        if (options && std::strcmp(argument, "--") == 0) {
-            options = false;
-        } else if (options && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
-            PrintUsage(stdout, program);
-            return 0;
-        } else if (options && argument[0] == '-' && argument[1] != '\0') {
-            return UsageError(program, "unknown option ", argument);
-        } else if (count == 2) {
-            return UsageError(program, "too many arguments: ", argument);
-        } else {
-            operands[count++] = argument;
-        }
-    }
-    if (count < 2)
-        return UsageError(program, count == 0 ? "no record count and no file given" : "no file given", "");
+    const ToolCommandLine commandLine(argv[0], "[--] RECORDS FILE",
+                                      "Writes a varnu file: a header line and RECORDS dated records (0 or more), each\n"
+                                      "with CR LF. The same RECORDS always give the same file.\n");
+    std::vector<const char *> operands;
+    int status = 0;
+    if (!commandLine.Read(argc, argv, 2, "too many arguments: ", operands, status))
+        return status;
+    if (operands.size() < 2)
+        return commandLine.Error(operands.empty() ? "no record count and no file given" : "no file given");
     const long records = ParseRecords(operands[0]);
     if (records < 0)
-        return UsageError(program, "not a record count: ", operands[0]);
+        return commandLine.Error("not a record count: ", operands[0]);
     std::FILE *out = std::fopen(operands[1], "wb");
     if (!out) {
         std::perror(operands[1]);
