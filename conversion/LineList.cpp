@@ -226,27 +226,26 @@ void LineList::RewriteAndSave(const std::string &fileName, const std::function<v
     SaveText(fileName, wide_.Front(), wide_.Back(), idle);
 }
 
-// The rewrite of the single-byte text held, from memory or from the file.
-template <class Emit, class Step>
-void LineList::rewriteHeld(std::string_view held, Emit &&emit, Step &&step) const
-{
-    if (form_ == Form::Whole && whole_.inFile)
-        RewriteLinesAbove(whole_.InFile(), emit, step);
-    else
-        RewriteLinesAbove(held, emit, step);
-}
-
 // A single-byte text goes from where it is held straight to the file, a piece at a time;
-// no second copy of the text is made unless the save fails.
+// no second copy of the text is made unless the save fails. A text in the file is read,
+// rewritten and written by workers; one in memory is rewritten here while the writer's
+// thread writes.
 void LineList::rewriteWhole(const std::string &fileName, const std::function<void()> &step,
                             const std::function<void()> &idle)
 {
+    const bool inFile = form_ == Form::Whole && whole_.inFile;
     const std::string_view held = form_ == Form::Narrow ? narrow_.Whole() : whole_.text;
     const std::size_t length = form_ == Form::Narrow ? held.size() : whole_.Length();
     const std::size_t lines = Count();
-    std::optional<PieceWriter> writer(std::in_place, fileName);
+    std::optional<PieceWriter> writer(std::in_place, fileName,
+                                      inFile ? PieceWriter::Writing::WhereHandedOn
+                                             : PieceWriter::Writing::OnItsOwnThread);
     try {
-        rewriteHeld(held, [&](RawBuffer<char> &piece) { writer->Write(piece, idle); }, step);
+        if (inFile)
+            RewriteLinesAbove(whole_.InFile(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, step,
+                              kReadPieceBytes, idle);
+        else
+            RewriteLinesAbove(held, [&](RawBuffer<char> &piece) { writer->Write(piece, idle); }, step);
     } catch (const Exception &) {
         // Another program shortened the file during the run: what was read is not its text,
         // so nothing of it is saved or kept.
@@ -261,15 +260,17 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         const std::size_t gap = GapFor(length);
         RawBuffer<char> converted;
         converted.resize(gap);
+        const auto keep = [&](std::string_view piece) { converted.append(piece.data(), piece.size()); };
         try {
-            rewriteHeld(
-                held,
-                [&](std::string_view piece) {
-                    if (converted.size() > gap && idle)
+            if (inFile) {
+                RewriteLinesAbove(whole_.InFile(), keep, [] {}, kReadPieceBytes, idle);
+            } else {
+                RewriteLinesAbove(held, [&](std::string_view piece) {
+                    keep(piece);
+                    if (idle)
                         idle();
-                    converted.append(piece.data(), piece.size());
-                },
-                [] {});
+                }, [] {});
+            }
         } catch (const Exception &) {
             // The file went meanwhile: nothing of it is kept.
             converted.resize(gap);

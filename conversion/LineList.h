@@ -88,8 +88,6 @@ private:
     RawBuffer<char> readBack(std::size_t leading) const;
     // The whole text after leading free units; without it where the file no longer holds it.
     RawBuffer<char> readWhole(std::size_t leading) const;
-    template <class Emit, class Step>
-    void rewriteHeld(std::string_view held, Emit &&emit, Step &&step) const;
     void hold(Form form);
     void widen();
     void load(const std::string &fileName, const std::function<void()> &idle);

@@ -14,7 +14,7 @@ constexpr std::size_t kQueued = 3;
 
 } // namespace
 
-PieceWriter::PieceWriter(const std::string &fileName) : fileName_(fileName) {}
+PieceWriter::PieceWriter(const std::string &fileName, Writing writing) : fileName_(fileName), writing_(writing) {}
 
 PieceWriter::~PieceWriter()
 {
@@ -56,7 +56,7 @@ void PieceWriter::waitPumping(std::unique_lock<std::mutex> &lock, Ready ready, c
 void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idle)
 {
     if (!writer_ && !failure_)
-        open(true);
+        open(writing_ == Writing::OnItsOwnThread);
     if (failure_)
         return;
     written_ += piece.size();

@@ -23,7 +23,12 @@
 class PieceWriter
 {
 public:
-    explicit PieceWriter(const std::string &fileName);
+    // Where the pieces are written: on a thread of the writer's own, while the caller goes
+    // on with the next piece; or where each is handed on, for callers whose pieces already
+    // come from threads of their own, one at a time.
+    enum class Writing { OnItsOwnThread, WhereHandedOn };
+
+    explicit PieceWriter(const std::string &fileName, Writing writing = Writing::OnItsOwnThread);
     ~PieceWriter();
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
@@ -47,6 +52,7 @@ private:
     void fail();
 
     const std::string fileName_;
+    const Writing writing_;
     std::optional<SafeFileWriter> writer_;
     std::exception_ptr failure_;
     std::size_t written_ = 0;

@@ -3,11 +3,12 @@
 #include "ConvertLine.h"
 #include "FileText.h"
 #include "RawBuffer.h"
-#include "ReadAhead.h"
+#include "RewriteWorkers.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -107,44 +108,25 @@ void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
     rewriter.Finish();
 }
 
-// The same for a text read from its file pieceBytes units at a time ahead of the rewrite.
-// Throws "Stream read error" when the file no longer holds it; what was emitted until then
-// is not the whole rewrite.
+// The same for a text read from its file pieceBytes units at a time, by workers of their
+// own (see RewriteFromFile): emit is called on them, in order and one call at a time, step on
+// the calling thread, and idle there while it waits for them. Throws "Stream read error" when
+// the file no longer holds the text; what was emitted until then is not the whole rewrite.
 template <class Emit, class Step>
-void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size_t pieceBytes = kReadPieceBytes)
+void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size_t pieceBytes = kReadPieceBytes,
+                       const std::function<void()> &idle = {}, std::size_t workers = kRewriteWorkers)
 {
-    PieceRewriter<Emit, Step> rewriter(emit, step);
-    ReadAhead pieces(text, pieceBytes);
-    bool header = true;
-    // A line cut by the border between pieces, as far as it is read.
-    std::string cut;
-    for (std::string_view piece = pieces.Next(); !piece.empty(); piece = pieces.Next()) {
-        const char *p = piece.data();
-        const char *const end = p + piece.size();
-        const auto *const firstBreak = static_cast<const char *>(std::memchr(p, '\n', piece.size()));
-        if (header || !cut.empty()) {
-            // The line goes on into a later piece, unless the text ends here.
-            if (!firstBreak && !pieces.AtEnd()) {
-                if (!header)
-                    cut.append(p, end);
-                continue;
-            }
-            p = firstBreak ? firstBreak + 1 : end;
-            if (!header) {
-                cut.append(piece.data(), p);
-                rewriter.Lines(cut.data(), cut.data() + cut.size());
-                cut.clear();
-            }
-            header = false;
-        }
-        // Whole lines here; the last one, unless the text ends with it, waits for the rest.
-        const char *stop = end;
-        if (!pieces.AtEnd()) {
-            while (stop != p && stop[-1] != '\n')
-                --stop;
-        }
-        rewriter.Lines(p, stop);
-        cut.assign(stop, end);
-    }
-    rewriter.Finish();
+    RewriteFromFile(
+        text, pieceBytes, workers,
+        [&](RawBuffer<char> &piece) {
+            if constexpr (std::is_invocable_v<Emit &, RawBuffer<char> &>)
+                emit(piece);
+            else
+                emit(std::string_view(piece.data(), piece.size()));
+        },
+        [&](std::size_t lines) {
+            for (; lines > 0; --lines)
+                step();
+        },
+        idle);
 }

@@ -1,0 +1,344 @@
+#include "RewriteWorkers.h"
+
+#include "Exception.h"
+#include "StreamedRewrite.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Pieces handed on ahead of the one whose lines the calling thread counts, at most: enough
+// to keep the workers busy, few enough that a gauge stepped by lines() follows the file.
+constexpr std::size_t kAhead = 8;
+
+// Units read at first to find where a line that leaves its piece ends.
+constexpr std::size_t kFirstTailUnits = 1024;
+
+// One worker's part: reads a piece, rewrites the lines that start in it, and hands the
+// rewrite on. Its buffers serve piece after piece.
+class PieceWork
+{
+public:
+    PieceWork(const FileText &text, std::size_t pieceBytes)
+        : text_(text), pieceBytes_(pieceBytes), rewriter_(keep_, count_)
+    {
+    }
+
+    // Reads and rewrites piece index; throws "Stream read error" when the file no longer
+    // holds it.
+    void Rewrite(std::size_t index)
+    {
+        count_.lines = 0;
+        const std::size_t length = text_.Length();
+        const std::size_t from = index * pieceBytes_;
+        const std::size_t to = std::min(from + pieceBytes_, length);
+        // The unit before the piece tells whether a line starts at its first one.
+        const std::size_t readFrom = from > 0 ? from - 1 : 0;
+        const std::size_t units = to - readFrom;
+        const char *const begin = read(readFrom, units, in_);
+        const char *const end = begin + units;
+        // A line starts after each break but one at the piece's last unit: that line
+        // starts in the next piece.
+        const auto *const firstBreak = static_cast<const char *>(std::memchr(begin, '\n', units - 1));
+        if (!firstBreak) {
+            rewriter_.Finish();
+            return;
+        }
+        const char *const start = firstBreak + 1;
+        if (to == length) {
+            rewriter_.Lines(start, end);
+            rewriter_.Finish();
+            return;
+        }
+        const char *stop = end;
+        while (stop != start && stop[-1] != '\n')
+            --stop;
+        rewriter_.Lines(start, stop);
+        if (stop != end) {
+            // The last line goes on into the next piece, maybe further.
+            tail_.clear();
+            tail_.append(stop, static_cast<std::size_t>(end - stop));
+            readOn(to);
+            rewriter_.Lines(tail_.data(), tail_.data() + tail_.size());
+        }
+        rewriter_.Finish();
+    }
+
+    // Lines in the piece rewritten last.
+    std::size_t Lines() const { return count_.lines; }
+
+    // Hands the rewrite of the piece to emit, part by part.
+    void HandOn(const std::function<void(RawBuffer<char> &)> &emit)
+    {
+        for (RawBuffer<char> &part : keep_.parts) {
+            emit(part);
+            keep_.spares.push_back(std::move(part));
+        }
+        keep_.parts.clear();
+    }
+
+    // Gives the rewrite of the piece away, taking an empty list of parts in its place.
+    void GiveParts(std::vector<RawBuffer<char>> &parts) { std::swap(parts, keep_.parts); }
+
+    // Buffers to write the next piece's parts into, where it has few.
+    bool WantsSpares() const { return keep_.spares.size() < 2; }
+    void AddSpare(RawBuffer<char> &&buffer) { keep_.spares.push_back(std::move(buffer)); }
+
+private:
+    // The rewriter's pieces, kept until the worker's turn to hand them on.
+    struct Keep
+    {
+        std::vector<RawBuffer<char>> parts;
+        std::vector<RawBuffer<char>> spares;
+
+        void operator()(RawBuffer<char> &part)
+        {
+            parts.push_back(std::move(part));
+            if (!spares.empty()) {
+                part = std::move(spares.back());
+                spares.pop_back();
+            }
+        }
+    };
+    struct Count
+    {
+        std::size_t lines = 0;
+        void operator()() { ++lines; }
+    };
+
+    // Reads count units at offset into buffer; returns their bytes.
+    const char *read(std::size_t offset, std::size_t count, RawBuffer<char> &buffer) const
+    {
+        buffer.resize(text_.RoomFor(count));
+        // A unit without a byte of its own was not there when the text was counted.
+        if (!text_.Read(offset, count, buffer.data()))
+            throw ReadError();
+        return buffer.data();
+    }
+
+    // Appends the units from offset up to and including the next break, or to the text's
+    // end, to tail_.
+    void readOn(std::size_t offset)
+    {
+        const std::size_t length = text_.Length();
+        for (std::size_t count = kFirstTailUnits; offset < length; count = std::min(2 * count, pieceBytes_)) {
+            count = std::min(count, length - offset);
+            const char *const units = read(offset, count, room_);
+            const auto *const lineBreak = static_cast<const char *>(std::memchr(units, '\n', count));
+            const std::size_t taken = lineBreak ? static_cast<std::size_t>(lineBreak - units) + 1 : count;
+            tail_.append(units, taken);
+            if (lineBreak)
+                return;
+            offset += count;
+        }
+    }
+
+    const FileText &text_;
+    const std::size_t pieceBytes_;
+    RawBuffer<char> in_;
+    RawBuffer<char> room_;
+    RawBuffer<char> tail_;
+    Keep keep_;
+    Count count_;
+    PieceRewriter<Keep, Count> rewriter_;
+};
+
+// The workers and what they share with the calling thread. A worker that has rewritten a
+// piece parks it; whichever worker finds the next piece to hand on parked hands on every
+// parked piece in order, while the other goes on with the next piece instead of waiting.
+class Workers
+{
+public:
+    Workers(const FileText &text, std::size_t pieceBytes, std::size_t pieces,
+            const std::function<void(RawBuffer<char> &)> &emit)
+        : text_(text), pieceBytes_(pieceBytes), pieces_(pieces), emit_(emit)
+    {
+    }
+
+    // Stops the workers where they are and waits for them: each uses the caller's frame.
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread &thread : threads_)
+            thread.join();
+    }
+
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    // Starts up to count workers; returns how many the system gave.
+    std::size_t Start(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        return threads_.size();
+    }
+
+    // Calls lines() for each piece once it is handed on, idle while waiting; throws the
+    // first failure.
+    void Follow(const std::function<void(std::size_t)> &lines, const std::function<void()> &idle)
+    {
+        for (std::size_t piece = 0; piece < pieces_; ++piece) {
+            std::size_t count;
+            {
+                std::unique_lock lock(mutex_);
+                const auto ready = [&] { return handedOn_ > piece || failure_; };
+                if (!idle) {
+                    changed_.wait(lock, ready);
+                } else {
+                    while (!changed_.wait_for(lock, std::chrono::milliseconds(2), ready)) {
+                        lock.unlock();
+                        idle();
+                        lock.lock();
+                    }
+                }
+                if (handedOn_ <= piece)
+                    std::rethrow_exception(failure_);
+                count = parked_[piece % kAhead].lines;
+            }
+            lines(count);
+            {
+                const std::lock_guard lock(mutex_);
+                counted_ = piece + 1;
+            }
+            changed_.notify_all();
+        }
+    }
+
+private:
+    // A piece rewritten and not yet counted: its place is free again once it is.
+    struct Parked
+    {
+        std::vector<RawBuffer<char>> parts;
+        std::size_t lines = 0;
+        std::exception_ptr failure;
+        bool ready = false;
+    };
+
+    void work()
+    {
+        PieceWork own(text_, pieceBytes_);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || next_ >= pieces_ || next_ < counted_ + kAhead; });
+            if (stopping_ || next_ >= pieces_)
+                return;
+            const std::size_t index = next_++;
+            while (own.WantsSpares() && !spares_.empty()) {
+                own.AddSpare(std::move(spares_.back()));
+                spares_.pop_back();
+            }
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                own.Rewrite(index);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            Parked &parked = parked_[index % kAhead];
+            own.GiveParts(parked.parts);
+            parked.lines = own.Lines();
+            parked.failure = failure;
+            parked.ready = true;
+            if (!handingOn_)
+                handOnParked(lock);
+        }
+    }
+
+    // Hands on the parked pieces from the next one in order, as long as there are; holds
+    // lock but while emit runs.
+    void handOnParked(std::unique_lock<std::mutex> &lock)
+    {
+        handingOn_ = true;
+        std::vector<RawBuffer<char>> parts;
+        while (!stopping_ && handedOn_ < pieces_ && parked_[handedOn_ % kAhead].ready) {
+            Parked &parked = parked_[handedOn_ % kAhead];
+            std::exception_ptr failure = parked.failure;
+            std::swap(parts, parked.parts);
+            if (!failure) {
+                lock.unlock();
+                try {
+                    for (RawBuffer<char> &part : parts)
+                        emit_(part);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                lock.lock();
+            }
+            for (RawBuffer<char> &part : parts)
+                spares_.push_back(std::move(part));
+            parts.clear();
+            parked.ready = false;
+            parked.failure = nullptr;
+            if (failure) {
+                // Later pieces are not handed on; the caller throws once it gets here.
+                failure_ = failure;
+                stopping_ = true;
+            } else {
+                ++handedOn_;
+            }
+            changed_.notify_all();
+        }
+        handingOn_ = false;
+    }
+
+    const FileText &text_;
+    const std::size_t pieceBytes_;
+    const std::size_t pieces_;
+    const std::function<void(RawBuffer<char> &)> &emit_;
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;       // the next piece to take
+    std::size_t handedOn_ = 0;   // pieces handed on
+    std::size_t counted_ = 0;    // pieces whose lines were counted
+    Parked parked_[kAhead];      // piece i at i % kAhead
+    std::vector<RawBuffer<char>> spares_;  // buffers of parts handed on
+    bool handingOn_ = false;
+    std::exception_ptr failure_;
+    bool stopping_ = false;
+};
+
+} // namespace
+
+void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
+                     const std::function<void(RawBuffer<char> &)> &emit,
+                     const std::function<void(std::size_t)> &lines, const std::function<void()> &idle)
+{
+    const std::size_t length = text.Length();
+    const std::size_t pieces = length / pieceBytes + (length % pieceBytes != 0);
+    if (pieces > 1 && workers > 0) {
+        Workers pool(text, pieceBytes, pieces, emit);
+        if (pool.Start(workers) > 0) {
+            pool.Follow(lines, idle);
+            return;
+        }
+    }
+    // The lines of a small file are all stepped before its new content is opened.
+    PieceWork own(text, pieceBytes);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        own.Rewrite(piece);
+        lines(own.Lines());
+        own.HandOn(emit);
+    }
+}

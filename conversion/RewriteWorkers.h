@@ -1,0 +1,33 @@
+#pragma once
+
+#include "FileText.h"
+#include "RawBuffer.h"
+
+#include <cstddef>
+#include <functional>
+
+// Threads that share the rewrite of a text read from its file. Two: each reads its piece,
+// rewrites it and writes it out while the other does the same with the next piece, so that
+// the copies from and to the system and the rewrite share the processors, and every piece
+// stays in the cache of the processor that works on it. The writes go one at a time anyway.
+inline constexpr std::size_t kRewriteWorkers = 2;
+
+// Rewrites each line of text after the first, as RewriteLinesAbove does, in pieces of
+// pieceBytes units, each piece read, rewritten and handed on by one of `workers` threads.
+// A line belongs to the piece it starts in; one that goes on past the piece's end is read
+// on from the file up to its break.
+// - emit is called with each piece's rewritten bytes (maybe in more than one part), in the
+//   text's order, one call at a time, on a worker: it must not touch a window. It may swap
+//   the buffer it is given for another.
+// - lines(n) is called on the calling thread for each piece, in the same order, with the
+//   number of lines the piece held: once the piece is handed on, or, where the calling
+//   thread does the piece itself, before. idle is called there every few milliseconds
+//   while it waits for the workers.
+// - The first failure in the text's order is thrown on the calling thread, after lines()
+//   was called for every piece before it: "Stream read error" when the file no longer holds
+//   the text, or what emit threw. Nothing after it is emitted.
+// With no workers, for a text of one piece, or where the system gives no thread, the
+// calling thread does each piece itself.
+void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
+                     const std::function<void(RawBuffer<char> &)> &emit,
+                     const std::function<void(std::size_t)> &lines, const std::function<void()> &idle);
