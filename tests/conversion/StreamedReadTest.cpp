@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,10 @@ const std::string kTexts[] = {
 };
 
 const std::size_t kPieces[] = {1, 2, 3, 5, 7, 16, 64};
+
+// Workers that read and rewrite a file's pieces: none (the calling thread alone), one, and
+// the number a run uses.
+const std::size_t kWorkers[] = {0, 1, kRewriteWorkers};
 
 std::string CountsOf(const BreakCounts &counts)
 {
@@ -72,11 +78,15 @@ void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &
         EXPECT_EQ(CountsOf(CountBreaks(fileText, {}, piece)), CountsOf(inMemory));
         if (!rewritable)
             continue;
-        Rewrite streamed;
-        RewriteLinesAbove(
-            fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; }, piece);
-        EXPECT_EQ(streamed.bytes, expected.bytes);
-        EXPECT_EQ(streamed.steps, expected.steps);
+        for (const std::size_t workers : kWorkers) {
+            SCOPED_TRACE(std::to_string(workers) + " workers");
+            Rewrite streamed;
+            RewriteLinesAbove(
+                fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; }, piece,
+                {}, workers);
+            EXPECT_EQ(streamed.bytes, expected.bytes);
+            EXPECT_EQ(streamed.steps, expected.steps);
+        }
     }
 }
 
@@ -152,6 +162,86 @@ TEST(StreamedRead, AUtf16CharacterWithoutAByteIsNoText)
         SCOPED_TRACE("pieces of " + std::to_string(piece));
         EXPECT_TRUE(CountBreaks(fileText, {}, piece).needsUtf16);
         EXPECT_THROW(RewriteLinesAbove(fileText, [](std::string_view) {}, [] {}, piece), Exception);
+    }
+}
+
+std::string Rows(std::size_t count)
+{
+    std::string text = "h\r\n";
+    for (std::size_t i = 0; i < count; ++i)
+        text += "2020-01-" + std::to_string(10 + i % 20) + ",1,2,3,4,5," + std::string(i % 7, 'x') + "\r\n";
+    return text;
+}
+
+// A piece the file no longer holds fails the rewrite where it lies: what was handed on
+// before it is the start of the whole rewrite, nothing after it is, and the steps are those
+// of the lines handed on.
+TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
+{
+    if (!AnsiCodePage::IsSingleByte())
+        GTEST_SKIP() << "UTF-16 is read as bytes only in a single-byte code page";
+    const std::string text = Rows(300);
+    std::string whole;
+    RewriteLinesAbove(std::string_view(text), [&](std::string_view piece) { whole += piece; }, [] {});
+    std::u16string units(text.begin(), text.end());
+    units[units.size() / 2] = u'\u4E00';
+    TempDir dir;
+    const std::string name = dir.file("text.csv");
+    WriteBytes(name, Utf16Bytes(units, false));
+    const FileReader reader(name);
+    const FileContent file(reader);
+    const FileText fileText(file, 0, FileUnits::Utf16Le);
+    for (const std::size_t piece : {std::size_t(7), std::size_t(64), std::size_t(1000)}) {
+        for (const std::size_t workers : kWorkers) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece) + ", " + std::to_string(workers) + " workers");
+            Rewrite streamed;
+            EXPECT_THROW(RewriteLinesAbove(
+                             fileText, [&](std::string_view bytes) { streamed.bytes += bytes; },
+                             [&] { ++streamed.steps; }, piece, {}, workers),
+                         Exception);
+            EXPECT_LT(streamed.bytes.size(), whole.size() / 2);
+            EXPECT_EQ(streamed.bytes, whole.substr(0, streamed.bytes.size()));
+            EXPECT_EQ(streamed.steps, std::size_t(std::count(streamed.bytes.begin(), streamed.bytes.end(), '\n')));
+        }
+    }
+}
+
+// What the receiver of the pieces throws ends the rewrite with nothing handed on after it;
+// so does what a step throws, on the calling thread, while workers are reading ahead.
+TEST(StreamedRead, AFailureOfTheReceiverOrOfAStepEndsTheRewrite)
+{
+    const std::string text = Rows(300);
+    TempDir dir;
+    const std::string name = dir.file("text.csv");
+    WriteBytes(name, text);
+    const FileReader reader(name);
+    const FileContent file(reader);
+    const FileText fileText(file, 0);
+    for (const std::size_t workers : kWorkers) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        std::size_t emitted = 0, afterTheFailure = 0;
+        EXPECT_THROW(RewriteLinesAbove(
+                         fileText,
+                         [&](std::string_view) {
+                             if (emitted == 3)
+                                 ++afterTheFailure;
+                             if (++emitted == 3)
+                                 throw std::runtime_error("full");
+                         },
+                         [] {}, 64, {}, workers),
+                     std::runtime_error);
+        EXPECT_EQ(afterTheFailure, 0u);
+
+        std::size_t steps = 0;
+        EXPECT_THROW(RewriteLinesAbove(
+                         fileText, [](std::string_view) {},
+                         [&] {
+                             if (++steps == 10)
+                                 throw std::runtime_error("stop");
+                         },
+                         64, {}, workers),
+                     std::runtime_error);
+        EXPECT_EQ(steps, 10u);
     }
 }
 
