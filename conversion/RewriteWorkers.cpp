@@ -235,6 +235,20 @@ private:
 
     void work()
     {
+        try {
+            workOnPieces();
+        } catch (...) {
+            // Out of memory for a worker's own buffers: the run fails with it.
+            const std::lock_guard lock(mutex_);
+            if (!failure_)
+                failure_ = std::current_exception();
+            stopping_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    void workOnPieces()
+    {
         PieceWork own(text_, pieceBytes_);
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -261,6 +275,9 @@ private:
             parked.ready = true;
             if (!handingOn_)
                 handOnParked(lock);
+            // Nothing after a failed piece is handed on; its buffers are left half full.
+            if (failure)
+                return;
         }
     }
 
