@@ -308,12 +308,17 @@ void CheckPieces(std::string_view input)
                     "counting the file in pieces of " + std::to_string(piece) + " differs from counting it in memory");
             if (!rewritable)
                 continue;
-            std::string streamed;
-            std::size_t steps = 0;
-            RewriteLinesAbove(
-                fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece);
-            Require(streamed == expected && steps == expectedSteps,
-                    "rewriting the file in pieces of " + std::to_string(piece) + " differs from rewriting it in memory");
+            // The calling thread alone, and the workers a run uses.
+            for (const std::size_t workers : {std::size_t(0), kRewriteWorkers}) {
+                std::string streamed;
+                std::size_t steps = 0;
+                RewriteLinesAbove(
+                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, {},
+                    workers);
+                Require(streamed == expected && steps == expectedSteps,
+                        "rewriting the file in pieces of " + std::to_string(piece) + " with "
+                            + std::to_string(workers) + " workers differs from rewriting it in memory");
+            }
         }
     }
     std::filesystem::remove(name);
