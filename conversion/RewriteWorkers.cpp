@@ -152,6 +152,35 @@ private:
     PieceRewriter<Keep, Count> rewriter_;
 };
 
+// Passes each piece's lines on to lines(), but for one held back until the next piece is
+// done, or the text: the last step then comes once every piece is read. The piece after the
+// last line's start may hold nothing but the rest of that line, which was read with it.
+class HeldBackSteps
+{
+public:
+    explicit HeldBackSteps(const std::function<void(std::size_t)> &lines) : lines_(lines) {}
+
+    void Piece(std::size_t count)
+    {
+        if (held_ + count == 0)
+            return;
+        lines_(held_ + count - 1);
+        held_ = 1;
+    }
+
+    // After the last piece, or before a failure is thrown: the lines handed on are stepped.
+    void End()
+    {
+        if (held_)
+            lines_(1);
+        held_ = 0;
+    }
+
+private:
+    const std::function<void(std::size_t)> &lines_;
+    std::size_t held_ = 0;
+};
+
 // The workers and what they share with the calling thread. A worker that has rewritten a
 // piece parks it; whichever worker finds the next piece to hand on parked hands on every
 // parked piece in order, while the other goes on with the next piece instead of waiting.
@@ -196,6 +225,7 @@ public:
     // first failure.
     void Follow(const std::function<void(std::size_t)> &lines, const std::function<void()> &idle)
     {
+        HeldBackSteps steps(lines);
         for (std::size_t piece = 0; piece < pieces_; ++piece) {
             std::size_t count;
             {
@@ -210,17 +240,22 @@ public:
                         lock.lock();
                     }
                 }
-                if (handedOn_ <= piece)
-                    std::rethrow_exception(failure_);
+                if (handedOn_ <= piece) {
+                    const std::exception_ptr failure = failure_;
+                    lock.unlock();
+                    steps.End();
+                    std::rethrow_exception(failure);
+                }
                 count = parked_[piece % kAhead].lines;
             }
-            lines(count);
+            steps.Piece(count);
             {
                 const std::lock_guard lock(mutex_);
                 counted_ = piece + 1;
             }
             changed_.notify_all();
         }
+        steps.End();
     }
 
 private:
@@ -353,9 +388,17 @@ void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t w
     }
     // The lines of a small file are all stepped before its new content is opened.
     PieceWork own(text, pieceBytes);
+    HeldBackSteps steps(lines);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-        own.Rewrite(piece);
-        lines(own.Lines());
+        try {
+            own.Rewrite(piece);
+        } catch (const Exception &) {
+            steps.End();
+            throw;
+        }
+        steps.Piece(own.Lines());
+        if (piece + 1 == pieces)
+            steps.End();
         own.HandOn(emit);
     }
 }

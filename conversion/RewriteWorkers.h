@@ -21,10 +21,11 @@ inline constexpr std::size_t kRewriteWorkers = 2;
 //   the buffer it is given for another.
 // - lines(n) is called on the calling thread for each piece, in the same order, with the
 //   number of lines the piece held: once the piece is handed on, or, where the calling
-//   thread does the piece itself, before. idle is called there every few milliseconds
-//   while it waits for the workers.
+//   thread does the piece itself, before. One line is held back until the next piece is
+//   done, so that the last line's step comes once the whole text is read. idle is called
+//   there every few milliseconds while it waits for the workers.
 // - The first failure in the text's order is thrown on the calling thread, after lines()
-//   was called for every piece before it: "Stream read error" when the file no longer holds
+//   was called for every line before it: "Stream read error" when the file no longer holds
 //   the text, or what emit threw. Nothing after it is emitted.
 // With no workers, for a text of one piece, or where the system gives no thread, the
 // calling thread does each piece itself.

@@ -206,6 +206,34 @@ TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
     }
 }
 
+// The last line's step comes once the whole text is read, even where the pieces after the
+// one the line starts in hold nothing else: a file shortened at that step is saved whole,
+// as the run read it.
+TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
+{
+    const std::string text = Rows(50) + "2020-01-10," + std::string(300, '7');
+    std::string whole;
+    std::size_t lines = 0;
+    RewriteLinesAbove(std::string_view(text), [&](std::string_view piece) { whole += piece; }, [&] { ++lines; });
+    for (const std::size_t workers : kWorkers) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        TempDir dir;
+        const std::string name = dir.file("text.csv");
+        WriteBytes(name, text);
+        const FileReader reader(name);
+        const FileContent file(reader);
+        Rewrite streamed;
+        EXPECT_NO_THROW(RewriteLinesAbove(
+            FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; },
+            [&] {
+                if (++streamed.steps == lines)
+                    WriteBytes(name, "h\r\n");
+            },
+            64, {}, workers));
+        EXPECT_EQ(streamed.bytes, whole);
+    }
+}
+
 // What the receiver of the pieces throws ends the rewrite with nothing handed on after it;
 // so does what a step throws, on the calling thread, while workers are reading ahead.
 TEST(StreamedRead, AFailureOfTheReceiverOrOfAStepEndsTheRewrite)
