@@ -211,6 +211,8 @@ TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
 // as the run read it.
 TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
 {
+    if (!FileContent::ReadsFromTheFile())
+        GTEST_SKIP() << "the file's bytes are read whole at the load, and the file shared for reading only";
     const std::string text = Rows(50) + "2020-01-10," + std::string(300, '7');
     std::string whole;
     std::size_t lines = 0;
