@@ -47,6 +47,31 @@ const std::size_t kPieces[] = {1, 2, 3, 5, 7, 16, 64};
 // the number a run uses.
 const std::size_t kWorkers[] = {0, 1, kRewriteWorkers};
 
+// A file of the given bytes in a folder of its own, open for reading as a run opens it.
+class OpenFile
+{
+public:
+    explicit OpenFile(const std::string &bytes)
+        : name_(dir_.file("text.csv")), reader_(written(bytes)), file_(reader_)
+    {
+    }
+
+    const std::string &Name() const { return name_; }
+    const FileContent &Content() const { return file_; }
+
+private:
+    const std::string &written(const std::string &bytes) const
+    {
+        WriteBytes(name_, bytes);
+        return name_;
+    }
+
+    TempDir dir_;
+    std::string name_;
+    FileReader reader_;
+    FileContent file_;
+};
+
 std::string CountsOf(const BreakCounts &counts)
 {
     return std::to_string(counts.crs) + " CR, " + std::to_string(counts.lfs) + " LF, " + std::to_string(counts.pairs)
@@ -95,11 +120,8 @@ TEST(StreamedRead, CountsAndRewritesAsTheTextInMemory)
     for (const std::string &text : kTexts) {
         for (const std::size_t mark : {std::size_t(0), std::size_t(3)}) {
             SCOPED_TRACE(::testing::PrintToString(text) + (mark ? " after a mark" : ""));
-            TempDir dir;
-            const std::string name = dir.file("text.csv");
-            WriteBytes(name, std::string(mark, '\xEF') + text);
-            const FileReader reader(name);
-            const FileContent file(reader);
+            const OpenFile open(std::string(mark, '\xEF') + text);
+            const FileContent &file = open.Content();
             ExpectReadLikeTheTextInMemory(FileText(file, mark), text);
         }
     }
@@ -132,11 +154,8 @@ TEST(StreamedRead, Utf16UnitsAreReadAsTheirBytes)
         ++tested;
         for (const bool bigEndian : {false, true}) {
             SCOPED_TRACE(::testing::PrintToString(text) + (bigEndian ? " in UTF-16 BE" : " in UTF-16 LE"));
-            TempDir dir;
-            const std::string name = dir.file("text.csv");
-            WriteBytes(name, (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16Bytes(units, bigEndian) + "\x41");
-            const FileReader reader(name);
-            const FileContent file(reader);
+            const OpenFile open((bigEndian ? "\xFE\xFF" : "\xFF\xFE") + Utf16Bytes(units, bigEndian) + "\x41");
+            const FileContent &file = open.Content();
             ExpectReadLikeTheTextInMemory(FileText(file, 2, bigEndian ? FileUnits::Utf16Be : FileUnits::Utf16Le), text);
         }
     }
@@ -152,11 +171,8 @@ TEST(StreamedRead, AUtf16CharacterWithoutAByteIsNoText)
     if (!AnsiCodePage::IsSingleByte())
         GTEST_SKIP() << "UTF-16 is read as bytes only in a single-byte code page";
     const std::u16string text = u"h\r\n2020-01-10,1,2,3,4,5\r\n2020-01-11,\u4E00,2\r\n";
-    TempDir dir;
-    const std::string name = dir.file("text.csv");
-    WriteBytes(name, Utf16Bytes(text, false));
-    const FileReader reader(name);
-    const FileContent file(reader);
+    const OpenFile open(Utf16Bytes(text, false));
+    const FileContent &file = open.Content();
     const FileText fileText(file, 0, FileUnits::Utf16Le);
     for (const std::size_t piece : kPieces) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
@@ -185,11 +201,8 @@ TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
     RewriteLinesAbove(std::string_view(text), [&](std::string_view piece) { whole += piece; }, [] {});
     std::u16string units(text.begin(), text.end());
     units[units.size() / 2] = u'\u4E00';
-    TempDir dir;
-    const std::string name = dir.file("text.csv");
-    WriteBytes(name, Utf16Bytes(units, false));
-    const FileReader reader(name);
-    const FileContent file(reader);
+    const OpenFile open(Utf16Bytes(units, false));
+    const FileContent &file = open.Content();
     const FileText fileText(file, 0, FileUnits::Utf16Le);
     for (const std::size_t piece : {std::size_t(7), std::size_t(64), std::size_t(1000)}) {
         for (const std::size_t workers : kWorkers) {
@@ -219,17 +232,14 @@ TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
     RewriteLinesAbove(std::string_view(text), [&](std::string_view piece) { whole += piece; }, [&] { ++lines; });
     for (const std::size_t workers : kWorkers) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
-        TempDir dir;
-        const std::string name = dir.file("text.csv");
-        WriteBytes(name, text);
-        const FileReader reader(name);
-        const FileContent file(reader);
+        const OpenFile open(text);
+        const FileContent &file = open.Content();
         Rewrite streamed;
         EXPECT_NO_THROW(RewriteLinesAbove(
             FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; },
             [&] {
                 if (++streamed.steps == lines)
-                    WriteBytes(name, "h\r\n");
+                    WriteBytes(open.Name(), "h\r\n");
             },
             64, {}, workers));
         EXPECT_EQ(streamed.bytes, whole);
@@ -241,11 +251,8 @@ TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
 TEST(StreamedRead, AFailureOfTheReceiverOrOfAStepEndsTheRewrite)
 {
     const std::string text = Rows(300);
-    TempDir dir;
-    const std::string name = dir.file("text.csv");
-    WriteBytes(name, text);
-    const FileReader reader(name);
-    const FileContent file(reader);
+    const OpenFile open(text);
+    const FileContent &file = open.Content();
     const FileText fileText(file, 0);
     for (const std::size_t workers : kWorkers) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
@@ -282,11 +289,8 @@ TEST(StreamedRead, ABreakChangedSinceTheCountStaysWithinTheLine)
     const std::string text = "h\r\n\n2020-01-10,1,2,3,4,5\n\r\n";
     for (const std::size_t piece : kPieces) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
-        TempDir dir;
-        const std::string name = dir.file("text.csv");
-        WriteBytes(name, text);
-        const FileReader reader(name);
-        const FileContent file(reader);
+        const OpenFile open(text);
+        const FileContent &file = open.Content();
         Rewrite streamed;
         RewriteLinesAbove(
             FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; },
