@@ -94,7 +94,7 @@ public:
     void AddSpare(RawBuffer<char> &&buffer) { keep_.spares.push_back(std::move(buffer)); }
 
 private:
-    // The rewriter's pieces, kept until the worker's turn to hand them on.
+    // The rewriter's pieces, kept until the piece is handed on or parked.
     struct Keep
     {
         std::vector<RawBuffer<char>> parts;
