@@ -49,22 +49,16 @@ public:
         // A line starts after each break but one at the piece's last unit: that line
         // starts in the next piece.
         const auto *const firstBreak = static_cast<const char *>(std::memchr(begin, '\n', units - 1));
-        if (!firstBreak) {
-            rewriter_.Finish();
+        if (!firstBreak)
             return;
-        }
         const char *const start = firstBreak + 1;
-        if (to == length) {
-            rewriter_.Lines(start, end);
-            rewriter_.Finish();
-            return;
-        }
         const char *stop = end;
         while (stop != start && stop[-1] != '\n')
             --stop;
         rewriter_.Lines(start, stop);
         if (stop != end) {
-            // The last line goes on into the next piece, maybe further.
+            // The last line goes on into the next piece, maybe further, unless the text
+            // ends with it.
             tail_.clear();
             tail_.append(stop, static_cast<std::size_t>(end - stop));
             readOn(to);
