@@ -254,6 +254,9 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         throw;
     }
     try {
+        // On Windows the file cannot be replaced while the run still has it open.
+        if (inFile)
+            whole_.file.CloseFile();
         writer->Commit(idle);
     } catch (const Exception &) {
         // A failed save leaves the converted text in the list, as a rewrite line by line does.
@@ -263,6 +266,7 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         const auto keep = [&](std::string_view piece) { converted.append(piece.data(), piece.size()); };
         try {
             if (inFile) {
+                whole_.file.ReopenFile();
                 RewriteLinesAbove(whole_.InFile(), keep, [] {}, kReadPieceBytes, idle);
             } else {
                 RewriteLinesAbove(held, [&](std::string_view piece) {
