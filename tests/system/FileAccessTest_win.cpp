@@ -191,8 +191,9 @@ TEST(SafeFileWriter, GivesTheNewFileTheOldOnesSecurityAttributesAndCreationTime)
     EXPECT_EQ(Attributes(name) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u);
     // Wine cannot set a creation time (Linux has no call for it): checked where it could.
     const FILETIME newCreated = CreationTimeOf(name);
-    if (::CompareFileTime(&oldCreated, &created) == 0)
+    if (::CompareFileTime(&oldCreated, &created) == 0) {
         EXPECT_EQ(::CompareFileTime(&oldCreated, &newCreated), 0);
+    }
     EXPECT_EQ(ListFolder(dir.path()), "data.csv");
 }
 
