@@ -174,6 +174,12 @@ void LineList::load(const std::string &fileName, const std::function<void()> &id
         wide_.Adopt(std::move(text.units), text.textStart);
         return;
     }
+    // A text without lines is nothing to keep the file open for: a run stops on it, and
+    // on Windows the file would stay closed to writers while the list holds it.
+    if (text.inFile && text.lines == 0) {
+        hold(Form::Narrow);
+        return;
+    }
     hold(Form::Whole);
     whole_.lines = text.lines;
     whole_.inFile = text.inFile;

@@ -106,6 +106,19 @@ TEST(ConvertFile, ARunSharesTheFileWithReadersOnlyUntilTheSave)
     }
 }
 
+// A run that stops on a text without lines keeps nothing of the file open.
+TEST(ConvertFile, ARunStoppedOnATextWithoutLinesLetsTheFileGo)
+{
+    TempDir dir;
+    const std::string name = dir.file("empty.csv");
+    for (const std::string content : {"", "\xEF\xBB\xBF"}) {
+        WriteBytes(name, content);
+        LineList lines;
+        EXPECT_EQ(ConvertError(name, lines), "Value must be between 1 and 2147483647");
+        EXPECT_TRUE(HeldFile(name, GENERIC_WRITE, 0).IsOpen());
+    }
+}
+
 // A hidden, system or read-only file is read and converted; the save is refused and the
 // file stays as it was, with the converted text left in the buffer.
 TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
