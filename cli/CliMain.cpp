@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 #include "ErrorBoxText.h"
 #include "Exception.h"
+#include "FileIdentity.h"
 #include "FileJobs.h"
 #include "FileRun.h"
 #include "FilterRun.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr int kConverted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
+
+// The line of a name whose file an earlier name has reached, around that earlier name.
+constexpr const char *kSameFile = "the same file as ";
+constexpr const char *kNotAgain = ", not converted again";
 
 ProgressBar::Settings BarOnStandardError()
 {
@@ -86,9 +91,19 @@ int RunCli(const std::vector<std::string> &arguments)
     ProgressBar bar(BarOnStandardError());
     bool failed = false;
     const unsigned jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
+    // A file converted twice would lose its first record, a name later in the run being
+    // the converted file: each file goes once, under the first name that reaches it.
+    const std::vector<std::optional<std::size_t>> earlier = EarlierNamesOfTheSameFile(options.files);
     RunJobs(
-        options.files.size(), jobs, [&](std::size_t i) { return ConvertOneFile(options.files[i], bar); },
+        options.files.size(), jobs,
+        [&](std::size_t i) { return earlier[i] ? std::string() : ConvertOneFile(options.files[i], options.force, bar); },
         [&](std::size_t i, const std::string &error) {
+            // Not a failure: the file itself has the outcome of its first name.
+            if (earlier[i]) {
+                bar.PrintLine(prefix + PrintableLine(options.files[i] + ": " + kSameFile + options.files[*earlier[i]]
+                                                     + kNotAgain));
+                return;
+            }
             failed = failed || !error.empty();
             report(bar, options.files[i], error);
         });
