@@ -7,13 +7,13 @@
 #include "FileJobs.h"
 #include "FileRun.h"
 #include "FilterRun.h"
+#include "InterruptCleanup.h"
 #include "PrintableLine.h"
 #include "Processors.h"
 #include "ProgressBar.h"
 #include "StandardStreams.h"
 #include "Terminal.h"
-
-#include <cstdio>
+#include "Wildcards.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ ProgressBar::Settings BarOnStandardError()
     settings.terminal = IsTerminal(kStandardError);
     settings.columns = [] { return TerminalColumns(kStandardError); };
     settings.write = WriteStandardError;
+    if (settings.terminal)
+        settings.clearLine = ClearLineSequence(kStandardError);
     return settings;
 }
 
@@ -44,7 +46,7 @@ int UsageError(const std::string &problem)
 // Writes to standard output; says so when it could not.
 int PrintOut(const std::string &text)
 {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    if (WriteStandardOutput(text))
         return kConverted;
     WriteStandardError(std::string(kCliName) + ": " + ErrorBoxText(WriteError().what()) + "\n");
     return kFailed;
@@ -54,7 +56,13 @@ int PrintOut(const std::string &text)
 
 int RunCli(const std::vector<std::string> &arguments)
 {
-    const CliOptions options = ParseCliOptions(arguments);
+    CliOptions options = ParseCliOptions(arguments);
+    std::vector<std::string> files;
+    for (const std::string &file : options.files) {
+        for (std::string &name : ExpandWildcards(file))
+            files.push_back(std::move(name));
+    }
+    options.files = std::move(files);
     switch (options.action) {
     case CliOptions::Action::UsageError:
         return UsageError(options.problem);
@@ -80,6 +88,9 @@ int RunCli(const std::vector<std::string> &arguments)
         IgnoreBrokenPipe();
         ProgressBar bar(BarOnStandardError());
         const std::string error = ConvertStandardInput(bar);
+        // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
+        if (InterruptArrived())
+            return InterruptedStatus();
         // The one input needs no name in a failure line.
         if (!error.empty())
             bar.PrintLine(prefix + PrintableLine(error));
