@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
@@ -74,6 +75,8 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramOpensMidRun)
 // let go for the save, which replaces it.
 TEST(ConvertFile, ARunSharesTheFileWithReadersOnlyUntilTheSave)
 {
+    if (!AnsiCodePage::IsSingleByte())
+        GTEST_SKIP() << "in a code page of more than one byte per character the text is decoded and held as lines";
     std::string input = "Date,Open,High,Low,Close,Volume\r\n", output;
     for (int i = 0; i < 100000; ++i) {
         input += "2020-01-10,10.5,11,10.1,10.9,12345\r\n";
