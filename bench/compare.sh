@@ -227,15 +227,17 @@ windows_block() {
   core_private_beside=$(figure "peak private" "$work/core-beside.figures")
 
   printf '\n%-44s %12s %12s\n' "" "Linux" "Windows"
-  printf '%-44s %12s %12s\n' "copy, whole command, median s" "$(wall "$t_cp_beside")" "$(wall "$t_wine_copy")"
-  printf '%-44s %12s %12s\n' "program, whole command, median s" "$(wall "$t_core_beside")" "$(wall "$t_wine_bench")"
-  printf '%-44s %12s %12s\n' "run, click to saved, median s" "$core_run_beside" "$wine_run"
-  printf '%-44s %12s %12s\n' "run / copy" "$(ratio "$core_run_beside" "$(wall "$t_cp_beside")")" \
+  printf '%-44s %12.3f %12.3f\n' "copy, whole command, median s" "$(wall "$t_cp_beside")" "$(wall "$t_wine_copy")"
+  printf '%-44s %12.3f %12.3f\n' "program, whole command, median s" "$(wall "$t_core_beside")" "$(wall "$t_wine_bench")"
+  printf '%-44s %12.3f %12.3f\n' "run, click to saved, median s" "$core_run_beside" "$wine_run"
+  printf '%-44s %12s %12s\n' "whole program / copy" "$(ratio "$(wall "$t_core_beside")" "$(wall "$t_cp_beside")")" \
+    "$(ratio "$(wall "$t_wine_bench")" "$(wall "$t_wine_copy")")"
+  printf '%-44s %12s %12s\n' "run, click to saved / copy" "$(ratio "$core_run_beside" "$(wall "$t_cp_beside")")" \
     "$(ratio "$wine_run" "$(wall "$t_wine_copy")")"
   printf '%-44s %12s %12s\n' "peak private memory beyond the start, MB" "$core_private_beside" "$wine_private"
   printf '%-44s %12s %12s\n' "output equals mawk's" "$same" "$same_wine"
-  printf '%-44s %12s\n' "Wine: a copy straight after a run, same server, s" "$after_run"
-  printf '%-44s %12s\n' "Wine: a copy on a fresh server, s" "$fresh_copy"
+  printf '%-44s %25s\n' "Wine: a copy straight after a run, same server, s" "$after_run"
+  printf '%-44s %25s\n' "Wine: a copy on a fresh server, s" "$fresh_copy"
 
   printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
   check "Windows: run / wine cmd /c copy" "$(ratio "$wine_run" "$(wall "$t_wine_copy")")" "<=" 2
