@@ -186,7 +186,7 @@ windows_block() {
   local fresh_server="$as_wine wineserver -k; $as_wine wineserver -w; $as_wine wineserver -p; $as_wine wine cmd /c exit"
   local fresh_input="$as_wine cp $work/ansi.csv $wine_dir/run.csv && sync"
   echo
-  echo "Windows program under Wine ($(wine --version)): the file above, each command with a fresh Wine server"
+  echo "Windows program under Wine ($(wine --version 2>/dev/null)): the file above, each command with a fresh Wine server"
   echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   row cp-beside "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
   row core-beside "$(fresh ansi.csv)" "$bench $work/run.csv"
