@@ -57,6 +57,8 @@ int PrintOut(const std::string &text)
 int RunCli(const std::vector<std::string> &arguments)
 {
     CliOptions options = ParseCliOptions(arguments);
+    // Decided on the names as given: a name "-" that a wildcard finds is a file.
+    const bool filter = NamesStandardInput(options);
     std::vector<std::string> files;
     for (const std::string &file : options.files) {
         for (std::string &name : ExpandWildcards(file))
@@ -69,7 +71,7 @@ int RunCli(const std::vector<std::string> &arguments)
     case CliOptions::Action::Help:
         return PrintOut(UsageText());
     case CliOptions::Action::Version:
-        return PrintOut(std::string(kCliName) + " " + VB_VERSION + "\n");
+        return PrintOut(VersionText());
     case CliOptions::Action::Convert:
         break;
     }
@@ -82,8 +84,9 @@ int RunCli(const std::vector<std::string> &arguments)
         else if (options.verbose)
             bar.PrintLine(prefix + PrintableLine(name) + ": converted");
     };
-    if (options.files.empty()) {
-        if (IsTerminal(kStandardInput))
+    if (filter) {
+        // "-" asks for standard input even from a terminal, as in other GNU tools.
+        if (options.files.empty() && IsTerminal(kStandardInput))
             return UsageError("no file given, and standard input is a terminal");
         IgnoreBrokenPipe();
         ProgressBar bar(BarOnStandardError());
