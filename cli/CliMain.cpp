@@ -25,10 +25,11 @@ constexpr int kUsageError = 2;
 constexpr const char *kSameFile = "the same file as ";
 constexpr const char *kNotAgain = ", not converted again";
 
-ProgressBar::Settings BarOnStandardError()
+// No bar over input that is being typed on a terminal.
+ProgressBar::Settings BarOnStandardError(bool inputTyped = false)
 {
     ProgressBar::Settings settings;
-    settings.terminal = IsTerminal(kStandardError);
+    settings.terminal = IsTerminal(kStandardError) && !inputTyped;
     settings.columns = [] { return TerminalColumns(kStandardError); };
     settings.write = WriteStandardError;
     if (settings.terminal)
@@ -86,10 +87,11 @@ int RunCli(const std::vector<std::string> &arguments)
     };
     if (filter) {
         // "-" asks for standard input even from a terminal, as in other GNU tools.
-        if (options.files.empty() && IsTerminal(kStandardInput))
+        const bool typed = IsTerminal(kStandardInput);
+        if (options.files.empty() && typed)
             return UsageError("no file given, and standard input is a terminal");
         IgnoreBrokenPipe();
-        ProgressBar bar(BarOnStandardError());
+        ProgressBar bar(BarOnStandardError(typed));
         const std::string error = ConvertStandardInput(bar);
         // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
         if (InterruptArrived())
