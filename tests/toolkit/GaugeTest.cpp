@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TGauge.h"
 
+#include <QAccessible>
 #include <QImage>
 
 namespace {
@@ -18,6 +19,15 @@ QImage drawn(TGauge &gauge)
     image.fill(Qt::red);
     gauge.render(&image);
     return image;
+}
+
+// The value changes the gauges announce, with the value each carried.
+QList<int> announced;
+
+void noteAnnouncement(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::ValueChanged)
+        announced << static_cast<QAccessibleValueChangeEvent *>(event)->value().toInt();
 }
 
 bool isBlack(QRgb pixel) { return qGray(pixel) < 64; }
@@ -38,7 +48,77 @@ private slots:
         font.setPixelSize(11);
         gauge->setFont(font);
     }
-    void cleanup() { delete gauge; }
+    void cleanup()
+    {
+        delete gauge;
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+        announced.clear();
+    }
+
+    void screenReadersFindAProgressBar_data()
+    {
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("progress");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << 100 << 0 << 0;
+        QTest::newRow("a part") << 1000 << 425 << 42;
+        QTest::newRow("just below full") << 1000 << 999 << 99;
+        QTest::newRow("full") << 7 << 7 << 100;
+    }
+    void screenReadersFindAProgressBar()
+    {
+        QFETCH(int, max);
+        QFETCH(int, progress);
+        QFETCH(int, value);
+        gauge->SetMaxValue(max);
+        gauge->SetProgress(progress);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(gauge);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::ProgressBar);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Progress"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("%1%").arg(value));
+        QAccessibleValueInterface *values = accessible->valueInterface();
+        QVERIFY(values);
+        QCOMPARE(values->minimumValue().toInt(), 0);
+        QCOMPARE(values->maximumValue().toInt(), 100);
+        QCOMPARE(values->currentValue().toInt(), value);
+
+        // Nothing but a run moves the gauge.
+        values->setCurrentValue(3);
+        QCOMPARE(gauge->Progress(), progress);
+    }
+
+    void aNameGivenToTheWidgetIsTheOneHeard()
+    {
+        gauge->setAccessibleName(QStringLiteral("Conversion"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(gauge)->text(QAccessible::Name), QStringLiteral("Conversion"));
+    }
+
+    // Like the repaints: once per new percentage, so a run of any length is heard at most
+    // 101 times, and never for a new maximum that leaves the percentage as it was.
+    void announcesOnlyANewPercentage()
+    {
+        // As when a screen reader listens: Qt passes on events only then.
+        QAccessible::setActive(true);
+        QAccessible::installUpdateHandler(&noteAnnouncement);
+        gauge->SetMaxValue(100000);
+        for (int i = 0; i < 100000; ++i)
+            gauge->SetProgress(gauge->Progress() + 1);
+        QCOMPARE(announced.size(), 100);
+        QCOMPARE(announced.front(), 1);
+        QCOMPARE(announced.back(), 100);
+        for (qsizetype i = 1; i < announced.size(); ++i)
+            QCOMPARE(announced[i], announced[i - 1] + 1);
+
+        announced.clear();
+        gauge->SetMaxValue(200000);
+        QCOMPARE(announced, QList<int>{50});
+        gauge->SetMaxValue(199999);
+        QCOMPARE(announced, QList<int>{50});
+        gauge->SetProgress(0);
+        QCOMPARE(announced, (QList<int>{50, 0}));
+    }
 
     void repaintsOnlyWhenThePercentageChanges()
     {

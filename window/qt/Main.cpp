@@ -14,7 +14,7 @@
 
 TMainForm *MainForm = nullptr;
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
+TMainForm::TMainForm(QWidget *parent) : TForm(parent)
 {
     ui.setupUi(this);
     Button1 = ui.Button1;
@@ -67,7 +67,7 @@ void TMainForm::scaleToFont()
 // put back to its designed size. Maximised, it may take the whole screen and show the memo.
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    TForm::resizeEvent(event);
     if (windowState() != Qt::WindowNoState || size() == designedSize_ || restorePending_)
         return;
     // Later, not now: a window manager may report the new size before the new state.
@@ -87,7 +87,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    TForm::closeEvent(event);
 }
 
 void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
@@ -95,9 +95,14 @@ void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
     logic_.Button1Click();
 }
 
+// The window manager may hand the focus back to the form while the closing dialog still
+// blocks it, which Qt then ignores: the form would stay inactive, and a screen reader would
+// find no focus. Asking for the activation again after the dialog puts that right.
 bool TMainForm::ExecuteOpenDialog()
 {
-    return OpenDialog1->execute();
+    const bool chosen = OpenDialog1->execute();
+    activateWindow();
+    return chosen;
 }
 
 std::string TMainForm::ChosenFileName() const

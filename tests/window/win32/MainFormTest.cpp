@@ -9,6 +9,7 @@
 #include "TMemo.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <functional>
 #include <utility>
