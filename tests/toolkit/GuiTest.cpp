@@ -53,7 +53,7 @@ ModalAnswerer::Answer escapeDialog()
 {
     return [](QWidget *modal) {
         QVERIFY2(qobject_cast<QFileDialog *>(modal), "expected the open-file dialog");
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_Escape);
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
     };
 }
 
@@ -90,6 +90,6 @@ ModalAnswerer::Answer pressEnter(BoxSeen &seen)
     return [&seen](QWidget *modal) {
         QMessageBox *box = noteBox(modal, seen);
         QVERIFY2(box, "expected a message box");
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
     };
 }

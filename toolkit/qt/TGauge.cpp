@@ -46,6 +46,7 @@ void TGauge::changed()
     if (value_.PercentDone() == announcedPercent_)
         return;
     announcedPercent_ = value_.PercentDone();
+    ++announcements_;
     QAccessibleValueChangeEvent event(this, announcedPercent_);
     QAccessible::updateAccessibility(&event);
 }

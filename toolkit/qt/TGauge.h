@@ -31,8 +31,10 @@ public:
     void SetProgress(int value) override;
     void SetMaxValue(int value) override;
 
-    // How often the gauge has asked to be drawn again.
+    // How often the gauge has asked to be drawn again, and how often it has told screen
+    // readers of a new value (Qt passes that on only while one listens).
     long repaints() const { return repaints_; }
+    long announcements() const { return announcements_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,4 +50,5 @@ private:
     GaugeValue value_;
     long repaints_ = 0;
     int announcedPercent_ = 0;
+    long announcements_ = 0;
 };

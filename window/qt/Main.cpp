@@ -95,14 +95,9 @@ void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
     logic_.Button1Click();
 }
 
-// The window manager may hand the focus back to the form while the closing dialog still
-// blocks it, which Qt then ignores: the form would stay inactive, and a screen reader would
-// find no focus. Asking for the activation again after the dialog puts that right.
 bool TMainForm::ExecuteOpenDialog()
 {
-    const bool chosen = OpenDialog1->execute();
-    activateWindow();
-    return chosen;
+    return OpenDialog1->execute();
 }
 
 std::string TMainForm::ChosenFileName() const
