@@ -7,6 +7,9 @@
 
 #include <string>
 
+// Interface ids come from __uuidof: oleacc.dll exports IID_IAccessible as data, which its
+// import library would hand a static link as the address of a thunk.
+
 namespace {
 
 HRESULT Text(const std::wstring &text, BSTR *out)
@@ -27,10 +30,10 @@ TGaugeAccessible::TGaugeAccessible(HWND gauge, UniqueCom<IAccessible> standard)
 LRESULT TGaugeAccessible::Answer(HWND gauge, WPARAM wParam)
 {
     IAccessible *standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(gauge, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void **>(&standard))))
+    if (FAILED(CreateStdAccessibleObject(gauge, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void **>(&standard))))
         return 0;
     auto *object = new TGaugeAccessible(gauge, UniqueCom<IAccessible>(standard));
-    const LRESULT result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible *>(object));
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible *>(object));
     object->Release();
     return result < 0 ? 0 : result;
 }
@@ -48,9 +51,9 @@ HRESULT TGaugeAccessible::QueryInterface(REFIID id, void **object)
 {
     if (!object)
         return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDispatch) || IsEqualIID(id, IID_IAccessible)) {
+    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) || IsEqualIID(id, __uuidof(IAccessible))) {
         *object = static_cast<IAccessible *>(this);
-    } else if (IsEqualIID(id, IID_IOleWindow)) {
+    } else if (IsEqualIID(id, __uuidof(IOleWindow))) {
         *object = static_cast<IOleWindow *>(this);
     } else {
         *object = nullptr;

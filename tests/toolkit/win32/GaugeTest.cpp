@@ -180,7 +180,7 @@ namespace {
 UniqueCom<IAccessible> AccessibleOf(HWND window)
 {
     IAccessible *object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                           reinterpret_cast<void **>(&object))))
         return nullptr;
     return UniqueCom<IAccessible>(object);
