@@ -40,6 +40,8 @@ CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
             return options;
         } else if (argument == "--verbose" || argument == "-v") {
             options.verbose = true;
+        } else if (argument == "--force" || argument == "-f") {
+            options.force = true;
         } else if (argument == "--jobs" || argument.starts_with("--jobs=") || argument.starts_with("-j")) {
             std::string value;
             if (argument.starts_with("--jobs="))
@@ -67,15 +69,20 @@ std::string UsageText()
            "to standard output, once the whole of it is ready.\n"
            "\n"
            "  -j, --jobs=N   convert up to N files at once (default: one a processor)\n"
+           "  -f, --force    convert a file even when its first line is already in the\n"
+           "                 brelloc layout\n"
            "  -v, --verbose  print a line for every file converted\n"
            "  -h, --help     print this text and exit\n"
            "      --version  print the version and exit\n"
            "      --         end the options: the arguments after it are files\n"
            "\n"
            "A failure prints one line on standard error and the next file is converted; the\n"
-           "file that failed is left as it was. A progress bar shows on standard error, when it\n"
-           "is a terminal, for a file that takes more than half a second.\n"
+           "file that failed is left as it was. A file whose first line is already in the\n"
+           "brelloc layout (2020.01.10,00:00) is left as it is, unless --force is given. A file\n"
+           "named again (by the same name, a link or another path) is converted once. A\n"
+           "progress bar shows on standard error, when it is a terminal, for a file that takes\n"
+           "more than half a second.\n"
            "\n"
-           "Exit status: 0 when every file converted, 1 when any failed, 2 for a wrong\n"
-           "command line.\n";
+           "Exit status: 0 when every file converted, 1 when any failed or was left as it\n"
+           "was, 2 for a wrong command line.\n";
 }
