@@ -210,7 +210,7 @@ private slots:
 
         QCOMPARE(contentOf(path), kBrelloc);
         QCOMPARE(QAccessible::queryAccessibleInterface(MainForm->Gauge1)->text(QAccessible::Value), QStringLiteral("100%"));
-        QCOMPARE(QApplication::focusWidget(), MainForm->Button1);
+        QCOMPARE(MainForm->focusWidget(), MainForm->Button1);
         QVERIFY(answerer.allAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
     }
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("File Not Loaded!"));
         QVERIFY(answerer.allAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
-        QTRY_COMPARE(QApplication::focusWidget(), MainForm->Button1);
+        QTRY_COMPARE(MainForm->focusWidget(), MainForm->Button1);
     }
 
     // Enter alone presses the focused button, and nothing else does.

@@ -390,7 +390,7 @@ std::pair<long, std::wstring> GaugeAsHeard()
 // heard as a progress bar at 0% before the run and 100% after it.
 TEST_F(MainFormTest, KeysAloneDriveARunThatScreenReadersFollow)
 {
-    for (const WPARAM key : {VK_RETURN, VK_SPACE}) {
+    for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
         SCOPED_TRACE(key);
         MainForm->Gauge1->SetProgress(0);
         EXPECT_EQ(GaugeAsHeard(), std::make_pair(long{ROLE_SYSTEM_PROGRESSBAR}, std::wstring(L"0%")));
