@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kFileArgument = 1;  // what getopt_long returns for a name, with "-" first in the letters
 constexpr int kMissingValue = ':';
-constexpr int kUnknown = '?';
 
 // A leading '-' hands back the names among the options in their order, where the GNU
 // default would move them to the end; ':' tells a missing number from an unknown option.
@@ -38,6 +37,11 @@ CliOptions Usage(std::string problem)
     return options;
 }
 
+std::string UnknownOption(const std::string &option)
+{
+    return "unknown option '" + option + "'";
+}
+
 std::string NeedsANumber(const std::string &option)
 {
     return "option '" + option + "' needs a number";
@@ -66,7 +70,7 @@ std::string LongOptionProblem(const std::string &argument)
         }
     }
     if (matches == 0)
-        return "unknown option '" + argument + "'";
+        return UnknownOption(argument);
     if (matches > 1)
         return "option '--" + given + "' is ambiguous; possibilities:" + possibilities;
     const std::string name = std::string("--") + found->name;
@@ -125,7 +129,10 @@ CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
                 return Usage(LongOptionProblem(current));
             if (letter == kMissingValue)
                 return Usage(NeedsANumber(std::string("-") + static_cast<char>(optopt)));
-            return Usage("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+            // A letter outside ASCII is a byte of a character: the argument names it whole.
+            if (optopt <= ' ' || optopt >= 0x7F)
+                return Usage(UnknownOption(current));
+            return Usage(UnknownOption(std::string("-") + static_cast<char>(optopt)));
         }
     }
     // After "--": every argument is a file.

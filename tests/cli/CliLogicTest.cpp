@@ -47,6 +47,7 @@ TEST(CliOptions, ReadsTheCommandLine)
         {{"-j2v"}, Action::UsageError, {}, 0, false,
          "the number of jobs must be a whole number of at least 1, not '2v'"},
         {{"-vx"}, Action::UsageError, {}, 0, false, "unknown option '-x'"},
+        {{"-v\xC3\xA9"}, Action::UsageError, {}, 0, false, "unknown option '-v\xC3\xA9'"},
         {{"-vj"}, Action::UsageError, {}, 0, false, "option '-j' needs a number"},
         {{"-hx"}, Action::Help, {}, 0, false, ""},
         // An unknown letter first leaves the rest of its argument unread: the next line
