@@ -15,7 +15,7 @@ FileContent::~FileContent()
 }
 
 FileContent::FileContent(FileContent &&other) noexcept
-    : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
+    : size_(std::exchange(other.size_, 0)), read_(other.read_), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
 {
 }
 
@@ -24,6 +24,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
     if (this != &other) {
         release();
         size_ = std::exchange(other.size_, 0);
+        read_ = other.read_;
         handle_ = std::exchange(other.handle_, -1);
         copy_ = std::move(other.copy_);
     }
@@ -38,6 +39,14 @@ void FileContent::Read(std::size_t offset, char *target, std::size_t count) cons
         readHandle(offset, target, count);
     else if (count > 0)
         std::memcpy(target, copy_.data() + offset, count);
+}
+
+bool FileContent::Unchanged() const
+{
+    if (handle_ < 0)
+        return true;
+    FileIdentity::State now;
+    return FileIdentity::StateOf(handle_, now) && now.SameContent(read_);
 }
 
 void FileContent::readWhole(const FileReader &reader)

@@ -30,6 +30,11 @@ public:
     // in memory whole: so on POSIX, not on Windows.
     static bool ReadsFromTheFile();
 
+    // Whether the bytes are still those the reader saw: true where they are held in memory;
+    // where they are read from the file, whether the file has kept its size and
+    // modification time.
+    bool Unchanged() const;
+
     // Reads the count bytes at offset into target. Throws "Stream read error" when the file
     // no longer holds them.
     void Read(std::size_t offset, char *target, std::size_t count) const;
@@ -47,6 +52,7 @@ private:
     void release();
 
     std::size_t size_ = 0;
+    FileIdentity::State read_;
     // A descriptor of the file's own, where the file is read as it is asked for.
     std::intptr_t handle_ = -1;
     // What the bytes live in where the file is read whole.

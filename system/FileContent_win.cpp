@@ -5,7 +5,7 @@
 // A file that is open cannot be replaced, and the save replaces it: here the file is read
 // into memory at once, and no descriptor is ever kept.
 FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size())
+    : size_(reader.Size()), read_(reader.Identity().Read())
 {
     readWhole(reader);
 }

@@ -51,12 +51,19 @@ std::wstring NameOf(const std::wstring &path)
     return path.substr(path.find_last_of(L'\\') + 1);
 }
 
+// Whether the file open as handle is the one read, as it was read.
+bool IsAsRead(HANDLE file, const FileIdentity &read)
+{
+    FileIdentity::State now;
+    return !read.Known() || (FileIdentity::StateOf(reinterpret_cast<std::intptr_t>(file), now) && now == read.Read());
+}
+
 } // namespace
 
 class SafeFileWriter::Impl
 {
 public:
-    explicit Impl(const std::string &path);
+    Impl(const std::string &path, const FileIdentity &read);
     ~Impl();
     Impl(const Impl &) = delete;
     Impl &operator=(const Impl &) = delete;
@@ -69,7 +76,9 @@ private:
     void commitTemporary();
     void commitInPlace();
 
+    std::string name_;
     std::wstring path_;
+    FileIdentity read_;
     Win32Handle target_;
     std::size_t oldSize_ = 0;
     // The new content's own file, while one stands in for the target.
@@ -79,15 +88,20 @@ private:
     std::string pending_;
 };
 
-SafeFileWriter::Impl::Impl(const std::string &path)
-    : path_(ApiPath(path))
+SafeFileWriter::Impl::Impl(const std::string &path, const FileIdentity &read)
+    : name_(path), path_(ApiPath(path)), read_(read)
 {
     // Opening for writing with no sharing proves that we may write the file and that no
-    // other process has it open, before anything changes.
-    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!target_.valid())
-        throw CreateError(path, LastErrorText());
+    // other process has it open, before anything changes. The file that was read must be
+    // there still: it is not created again.
+    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        read_.Known() ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target_.valid()) {
+        const DWORD err = ::GetLastError();
+        if (read_.Known() && (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND))
+            throw ChangedError(path);
+        throw CreateError(path, SystemErrorText(err));
+    }
     if (::GetFileType(target_.get()) != FILE_TYPE_DISK)
         throw CreateError(path, SystemErrorText(ERROR_INVALID_NAME));
     BY_HANDLE_FILE_INFORMATION information;
@@ -95,6 +109,8 @@ SafeFileWriter::Impl::Impl(const std::string &path)
         throw CreateError(path, LastErrorText());
     if (information.dwFileAttributes & kRefusedAttributes)
         throw CreateError(path, SystemErrorText(ERROR_ACCESS_DENIED));
+    if (!IsAsRead(target_.get(), read_))
+        throw ChangedError(path);
     oldSize_ = (static_cast<std::size_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     // A file with other names would be parted from them by a replacement.
     if (information.nNumberOfLinks == 1)
@@ -154,6 +170,9 @@ void SafeFileWriter::Impl::commitTemporary()
 {
     if (!::FlushFileBuffers(temporary_.get()) || !temporary_.close())
         throw WriteError();
+    // The last look at the file before it goes, while no other program may open it.
+    if (!IsAsRead(target_.get(), read_))
+        throw ChangedError(name_);
     // The replacement opens the target itself, which our handle without sharing would refuse.
     target_.close();
     // ReplaceFileW keeps the target's attributes, security and creation time; where the
@@ -173,6 +192,8 @@ void SafeFileWriter::Impl::commitTemporary()
 void SafeFileWriter::Impl::commitInPlace()
 {
     const HANDLE file = target_.get();
+    if (!IsAsRead(file, read_))
+        throw ChangedError(name_);
     if (pending_.size() > oldSize_ && !SetSize(file, pending_.size())) {
         // The old bytes are intact; give back any tail the reservation added.
         SetSize(file, oldSize_);
@@ -184,7 +205,10 @@ void SafeFileWriter::Impl::commitInPlace()
         throw WriteError();
 }
 
-SafeFileWriter::SafeFileWriter(const std::string &path) : impl_(std::make_unique<Impl>(path)) {}
+SafeFileWriter::SafeFileWriter(const std::string &path, const FileIdentity &read)
+    : impl_(std::make_unique<Impl>(path, read))
+{
+}
 
 SafeFileWriter::~SafeFileWriter() = default;
 
@@ -192,6 +216,9 @@ void SafeFileWriter::Write(std::string_view bytes)
 {
     impl_->write(bytes);
 }
+
+// The content goes over the target in one go on Commit, where the file is held without sharing.
+void SafeFileWriter::Overwrite(const std::function<void()> &) {}
 
 void SafeFileWriter::Commit()
 {
