@@ -1,5 +1,5 @@
-// Another program changes the file, or what stands at its name, while a run holds the text
-// in memory: the change is made from the pump, after the load and before the save.
+// Another program changes the file, or what stands at its name, during a run: the change is
+// made when the gauge's range is set, after the load and before the rewrite and the save.
 #include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
@@ -46,6 +46,22 @@ std::string Describe(const std::string &path)
         return "a pipe";
     return "a file holding [" + ReadBytes(path) + "]";
 }
+
+// A gauge that lets another program act the moment its range is set: after the pass that
+// counts the lines, before the pass that rewrites them.
+class BetweenThePasses : public HeadlessGauge
+{
+public:
+    explicit BetweenThePasses(std::function<void()> act) : act_(std::move(act)) {}
+    void SetMaxValue(int value) override
+    {
+        HeadlessGauge::SetMaxValue(value);
+        act_();
+    }
+
+private:
+    std::function<void()> act_;
+};
 
 struct Change
 {
@@ -157,12 +173,8 @@ TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
             // The whole story as one text, since a run as another user happens in a child.
             const auto story = [&] {
                 LineList lines;
-                HeadlessGauge gauge;
-                bool changed = false;
-                const std::string first = ConvertError(name, lines, gauge, [&] {
-                    if (!std::exchange(changed, true))
-                        change.make(name);
-                });
+                BetweenThePasses gauge([&] { change.make(name); });
+                const std::string first = ConvertError(name, lines, gauge, [] {});
                 std::string beside = std::filesystem::exists(folder) ? ListFolder(folder) : "no folder";
                 std::string told = "message: " + first + "\nleft: " + Describe(name) + "\ngauge: "
                     + std::to_string(gauge.PercentDone()) + "%\nbeside it: " + beside
@@ -172,7 +184,7 @@ TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
                 std::filesystem::remove_all(name);
                 std::filesystem::create_directory(folder);
                 WriteBytes(name, kVarnuFixture);
-                const std::string second = ConvertError(name, lines, gauge, [] {});
+                const std::string second = ConvertError(name, lines, [] {});
                 return told + "\nsecond run: " + second + Describe(name);
             };
             const std::string told = change.unprivileged ? RunUnprivileged(story) : story();
@@ -191,6 +203,89 @@ TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
                                 + "\ngauge: 100%\nbeside it: " + beside + "\nlines kept: " + std::to_string(kept)
                                 + "\nsecond run: a file holding [" + kBrellocFixture + "]");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file read twice, once to count its lines and once to rewrite them, that another
+// program writes to between the two: what is saved would mix the two files. Nothing is.
+TEST(ChangedDuringRun, AFileWrittenToBetweenTheTwoPassesIsNotSaved)
+{
+    std::string input = "Date,Open,High,Low,Close,Volume\r\n";
+    while (input.size() < (std::size_t(3) << 20))
+        input += "2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+    const std::size_t middle = input.size() / 2;
+    const struct
+    {
+        const char *what;
+        std::function<void(const std::string &)> act;
+        std::string left;
+    } cases[] = {
+        {"a NUL over a byte in the middle", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), std::string(1, '\0')); },
+         std::string(input).replace(middle, 1, 1, '\0')},
+        {"a line break over a byte in the middle", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), "\n"); },
+         std::string(input).replace(middle, 1, "\n")},
+        {"a line appended", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(input.size()), "2020-01-14,1,2,3,4,5\r\n"); },
+         input + "2020-01-14,1,2,3,4,5\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, input);
+        LineList lines;
+        BetweenThePasses gauge([&] { c.act(name); });
+        const std::string message = ConvertError(name, lines, gauge, [] {});
+        EXPECT_EQ(message, Fill(kChanged, name));
+        EXPECT_TRUE(ReadBytes(name) == c.left) << "the file is not as the other program left it";
+        EXPECT_EQ(ListFolder(dir.path()), "records.csv");
+        EXPECT_EQ(lines.Count(), 0u) << "a text that is neither file's is kept";
+    }
+}
+
+// Root converts a file in a folder that another user may write, and that user swaps the
+// file for a symbolic link to a file of root's during the run: root's file stays as it was.
+TEST(ChangedDuringRun, AnotherUsersLinkPlantedDuringTheRunIsNotFollowed)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root, to convert as root while another user changes the folder; skipped";
+    for (const bool sharedFolder : {false, true}) {
+        SCOPED_TRACE(sharedFolder ? "a shared folder (sticky, writable by all)" : "a folder of the other user's");
+        TempDir dir;
+        const std::string folder = dir.file("shared");
+        const std::string name = folder + "/records.csv";
+        const std::string secret = dir.file("root-only.csv");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        if (sharedFolder)
+            ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        else
+            ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+        WriteBytes(name, kVarnuFixture);
+        ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+        WriteBytes(secret, kVarnuFixture);
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+
+        LineList lines;
+        bool planted = false;
+        const std::string message = ConvertError(name, lines, [&] {
+            if (std::exchange(planted, true))
+                return;
+            // The other user, in a process of its own.
+            EXPECT_EQ(RunUnprivileged([&] {
+                          return std::string(::unlink(name.c_str()) == 0 && ::symlink(secret.c_str(), name.c_str()) == 0
+                                                 ? "planted"
+                                                 : "refused");
+                      }),
+                      "planted");
+        });
+        EXPECT_EQ(message, Fill(kChanged, name));
+        EXPECT_EQ(ReadBytes(secret), kVarnuFixture);
+        EXPECT_EQ(Describe(name), "a link to " + secret);
+        EXPECT_EQ(ListFolder(folder), "records.csv");
+        EXPECT_EQ(ListFolder(dir.path()), "root-only.csv shared");
     }
 }
 
