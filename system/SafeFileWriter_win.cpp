@@ -100,7 +100,7 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileIdentity &read)
         const DWORD err = ::GetLastError();
         if (read_.Known() && (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND))
             throw ChangedError(path);
-        throw CreateError(path, SystemErrorText(err));
+        throw CreateError(path, SystemErrorText(static_cast<int>(err)));
     }
     if (::GetFileType(target_.get()) != FILE_TYPE_DISK)
         throw CreateError(path, SystemErrorText(ERROR_INVALID_NAME));
