@@ -2,7 +2,10 @@
 ; %LOCALAPPDATA%\Programs, with a Start-menu shortcut and an uninstaller registered for the
 ; user. /S installs or uninstalls silently.
 ;
-; makensis -DVERSION=1.0.0 -DPROGRAM=varnu2brelloc.exe -DICON=varnu2brelloc.ico -DLICENSE=LICENSE -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
+; The command line's varnu2brelloc-cli.exe goes beside the program; PATH is left as it is
+; (an installer that rewrites it can cut a long one short).
+;
+; makensis -DVERSION=1.0.0 -DPROGRAM=varnu2brelloc.exe -DCLI=varnu2brelloc-cli.exe -DICON=varnu2brelloc.ico -DLICENSE=LICENSE -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
 
 Unicode true
 Target amd64-unicode
@@ -47,6 +50,7 @@ FunctionEnd
 Section
   SetOutPath "$INSTDIR"
   File "/oname=${KEY}.exe" "${PROGRAM}"
+  File "/oname=${KEY}-cli.exe" "${CLI}"
   ; The MIT licence asks for its notice to go with every copy.
   File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -65,6 +69,7 @@ SectionEnd
 Section "Uninstall"
   Delete "${SHORTCUT}"
   Delete "$INSTDIR\${KEY}.exe"
+  Delete "$INSTDIR\${KEY}-cli.exe"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

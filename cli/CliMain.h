@@ -7,5 +7,6 @@
 inline constexpr const char *kCliName = "varnu2brelloc-cli";
 
 // The whole command-line program on the arguments after its name; returns the exit status:
-// 0 when every file converted, 1 when any failed, 2 for a wrong command line.
+// 0 when every file converted, 1 when any failed or was left as it was, 2 for a wrong
+// command line. A name of a file named before is no failure.
 int RunCli(const std::vector<std::string> &arguments);

@@ -1,6 +1,7 @@
 #include "FileRun.h"
 
 #include "BarGauge.h"
+#include "BrellocLayout.h"
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
 #include "LineList.h"
@@ -19,9 +20,11 @@ std::uint64_t FileBytes(const std::string &fileName)
 
 } // namespace
 
-std::string ConvertOneFile(const std::string &fileName, ProgressBar &bar)
+std::string ConvertOneFile(const std::string &fileName, bool force, ProgressBar &bar)
 {
     try {
+        if (!force && FileStartsInBrellocLayout(fileName))
+            return kAlreadyBrelloc;
         ProgressBar::File file(bar, fileName, FileBytes(fileName));
         BarGauge gauge(file);
         LineList lines;

@@ -44,13 +44,16 @@ std::string ConvertStandardInput(ProgressBar &bar)
         path = folder.Path() + "/input.csv";
         const InterruptCleanup cleanup(path, folder.Path());
         ProgressBar::File file(bar, kStandardInputName, 0);
-        CopyStandardInputTo(path, [&file](std::size_t bytes) { file.SetReadBytes(bytes); });
+        CopyStandardInputTo(path, [&file](std::size_t bytes) {
+            file.SetReadBytes(bytes);
+            StopIfInterrupted();
+        });
         std::error_code error;
         const auto size = std::filesystem::file_size(std::u8string(path.begin(), path.end()), error);
         file.SetTotalBytes(error ? 0 : size);
         BarGauge gauge(file);
         LineList lines;
-        ConvertFile(path, lines, gauge, [] {});
+        ConvertFile(path, lines, gauge, StopIfInterrupted);
         CopyFileToStandardOutput(path);
     } catch (...) {
         return NameTheInput(ErrorBoxText(CurrentExceptionMessage()), path);

@@ -4,7 +4,9 @@
 
 // While it lives, an interrupt, a termination request or a hang-up first removes the file
 // and then the folder, and then ends the program as the signal does: the whole standard
-// input kept in a temporary folder is not left behind by a Ctrl-C.
+// input kept in a temporary folder is not left behind by a Ctrl-C. On Windows, Ctrl+C and
+// Ctrl+Break stop the run instead (InterruptArrived), and the run removes both as it
+// unwinds: the files it holds open could not be removed before.
 class InterruptCleanup
 {
 public:
@@ -13,3 +15,18 @@ public:
     InterruptCleanup(const InterruptCleanup &) = delete;
     InterruptCleanup &operator=(const InterruptCleanup &) = delete;
 };
+
+// What a run throws between its pieces once an interrupt has arrived.
+struct Interrupted
+{
+};
+
+// Whether an interrupt has arrived that the run must end on. Never on POSIX, where the
+// signal itself ends the program.
+bool InterruptArrived();
+
+// Throws Interrupted when an interrupt has arrived.
+void StopIfInterrupted();
+
+// The exit status of a program an interrupt ended.
+int InterruptedStatus();

@@ -48,3 +48,17 @@ InterruptCleanup::~InterruptCleanup()
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
 }
+
+bool InterruptArrived()
+{
+    return false;
+}
+
+void StopIfInterrupted()
+{
+}
+
+int InterruptedStatus()
+{
+    return 128 + SIGINT;
+}

@@ -3,13 +3,6 @@
 #include "BarLine.h"
 #include "PrintableLine.h"
 
-namespace {
-
-// Back to the line's start and erase to its end.
-constexpr std::string_view kClearLine = "\r\033[K";
-
-} // namespace
-
 ProgressBar::File::File(ProgressBar &bar, std::string name, std::uint64_t totalBytes) : bar_(bar)
 {
     const std::lock_guard lock(bar_.mutex_);
@@ -49,7 +42,7 @@ ProgressBar::~ProgressBar()
 void ProgressBar::PrintLine(std::string_view text)
 {
     const std::lock_guard lock(mutex_);
-    std::string line(shown_ ? kClearLine : std::string_view());
+    std::string line(shown_ ? settings_.clearLine : std::string());
     line += text;
     line += '\n';
     settings_.write(line);
@@ -86,7 +79,7 @@ void ProgressBar::Tick(Clock::time_point now)
     const std::string line = BarLine(state, settings_.columns());
     if (line == drawn_ && shown_ == due)
         return;
-    settings_.write(std::string(kClearLine) + line);
+    settings_.write(settings_.clearLine + line);
     drawn_ = line;
     shown_ = due;
 }
@@ -94,7 +87,7 @@ void ProgressBar::Tick(Clock::time_point now)
 void ProgressBar::clear()
 {
     if (shown_)
-        settings_.write(kClearLine);
+        settings_.write(settings_.clearLine);
     shown_ = nullptr;
     drawn_.clear();
 }

@@ -30,6 +30,8 @@ public:
         bool drawingThread = true;
         std::function<int()> columns;
         std::function<void(std::string_view)> write;
+        // Back to the line's start and erase to its end.
+        std::string clearLine = "\r\033[K";
     };
 
     // What one run publishes; the drawing thread reads it.

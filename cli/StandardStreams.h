@@ -5,16 +5,20 @@
 #include <string>
 #include <string_view>
 
-// Copies all of standard input into a new file at path, calling read with the bytes so far
-// after each piece. Throws "Stream read error" when reading fails, and the create or write
+// Copies all of standard input, byte for byte, into a new file at path, calling read with
+// the bytes so far after each piece. Throws "Stream read error" when reading fails, and the create or write
 // error of the new file.
 void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read);
 
-// Copies the file's bytes to standard output. Throws "Stream write error" when writing
+// Copies the file's bytes to standard output as they are. Throws "Stream write error" when writing
 // stops short (a closed pipe, a full disk).
 void CopyFileToStandardOutput(const std::string &path);
 
-// Writes text to standard error whole, as far as it takes it.
+// Writes UTF-8 text to standard output whole; false when it stopped short. A Windows
+// console gets it as UTF-16, anything else as the bytes.
+bool WriteStandardOutput(std::string_view text);
+
+// Writes UTF-8 text to standard error whole, as far as it takes it; the same encoding rule.
 void WriteStandardError(std::string_view text);
 
 // A closed pipe on standard output shows as a failed write, reported, instead of killing

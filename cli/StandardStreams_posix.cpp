@@ -101,6 +101,11 @@ void CopyFileToStandardOutput(const std::string &path)
     }
 }
 
+bool WriteStandardOutput(std::string_view text)
+{
+    return WriteAll(STDOUT_FILENO, text);
+}
+
 void WriteStandardError(std::string_view text)
 {
     WriteAll(STDERR_FILENO, text);

@@ -15,3 +15,8 @@ int TerminalColumns(int stream)
         return size.ws_col;
     return 80;
 }
+
+std::string ClearLineSequence(int)
+{
+    return "\r\033[K";
+}

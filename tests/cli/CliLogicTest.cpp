@@ -1,6 +1,7 @@
 // The command-line program's parts on their own: the options, the bar's line, the bar's
 // timing on a clock of the test's own, the order in which the jobs report.
 #include "BarLine.h"
+#include "BrellocLayout.h"
 #include "CliOptions.h"
 #include "FileJobs.h"
 #include "PrintableLine.h"
@@ -24,6 +25,7 @@ struct OptionsCase
     unsigned jobs;
     bool verbose;
     std::string problem;
+    bool force = false;
 };
 
 TEST(CliOptions, ReadsTheCommandLine)
@@ -35,12 +37,47 @@ TEST(CliOptions, ReadsTheCommandLine)
         {{"a.csv", "--jobs=12", "b.csv"}, Action::Convert, {"a.csv", "b.csv"}, 12, false, ""},
         {{"-j", "2", "-v", "a.csv"}, Action::Convert, {"a.csv"}, 2, true, ""},
         {{"-j4", "--verbose"}, Action::Convert, {}, 4, true, ""},
-        // "-" alone is a name, not an option.
+        {{"a.csv", "--force"}, Action::Convert, {"a.csv"}, 0, false, "", true},
+        {{"-f", "-v", "a.csv"}, Action::Convert, {"a.csv"}, 0, true, "", true},
+        {{"--", "-f"}, Action::Convert, {"-f"}, 0, false, ""},
+        // Short options written together; a number takes the rest of its argument, or the next.
+        {{"-fv"}, Action::Convert, {}, 0, true, "", true},
+        {{"-vj2", "a.csv"}, Action::Convert, {"a.csv"}, 2, true, ""},
+        {{"-vfj", "3", "a.csv"}, Action::Convert, {"a.csv"}, 3, true, "", true},
+        {{"-j2v"}, Action::UsageError, {}, 0, false,
+         "the number of jobs must be a whole number of at least 1, not '2v'"},
+        {{"-vx"}, Action::UsageError, {}, 0, false, "unknown option '-x'"},
+        {{"-v\xC3\xA9"}, Action::UsageError, {}, 0, false, "unknown option '-v\xC3\xA9'"},
+        {{"-vj"}, Action::UsageError, {}, 0, false, "option '-j' needs a number"},
+        {{"-hx"}, Action::Help, {}, 0, false, ""},
+        // An unknown letter first leaves the rest of its argument unread: the next line
+        // reads afresh.
+        {{"-xv"}, Action::UsageError, {}, 0, false, "unknown option '-x'"},
+        {{"a.csv"}, Action::Convert, {"a.csv"}, 0, false, ""},
+        // Long options cut short, while they name one option only.
+        {{"--verb", "--for", "--j=5", "a.csv"}, Action::Convert, {"a.csv"}, 5, true, "", true},
+        {{"--jo", "6"}, Action::Convert, {}, 6, false, ""},
+        {{"--ver"}, Action::UsageError, {}, 0, false,
+         "option '--ver' is ambiguous; possibilities: '--version' '--verbose'"},
+        {{"--verbose=yes"}, Action::UsageError, {}, 0, false, "option '--verbose' takes no value"},
+        {{"--jo"}, Action::UsageError, {}, 0, false, "option '--jobs' needs a number"},
+        {{"--bogus=2"}, Action::UsageError, {}, 0, false, "unknown option '--bogus=2'"},
+        // Names keep their order among the options.
+        {{"c.csv", "-v", "a.csv", "--", "-v", "b.csv"}, Action::Convert, {"c.csv", "a.csv", "-v", "b.csv"}, 0, true,
+         ""},
+        // "-" is standard input: a name the run reads as such, and the only one.
         {{"-"}, Action::Convert, {"-"}, 0, false, ""},
+        {{"-v", "-"}, Action::Convert, {"-"}, 0, true, ""},
+        {{"--", "-"}, Action::Convert, {"-"}, 0, false, ""},
+        {{"./-", "a.csv"}, Action::Convert, {"./-", "a.csv"}, 0, false, ""},
+        {{"-", "a.csv"}, Action::UsageError, {}, 0, false, "'-' (standard input) must be the only file"},
+        {{"a.csv", "--", "-"}, Action::UsageError, {}, 0, false, "'-' (standard input) must be the only file"},
+        {{"-", "-"}, Action::UsageError, {}, 0, false, "'-' (standard input) must be the only file"},
         {{"--", "-x", "--jobs", "--"}, Action::Convert, {"-x", "--jobs", "--"}, 0, false, ""},
         {{"a.csv", "--help", "--bogus"}, Action::Help, {"a.csv"}, 0, false, ""},
         {{"-h"}, Action::Help, {}, 0, false, ""},
         {{"--version"}, Action::Version, {}, 0, false, ""},
+        {{"--version", "--bogus"}, Action::Version, {}, 0, false, ""},
         {{"-x"}, Action::UsageError, {}, 0, false, "unknown option '-x'"},
         {{"--jobsx"}, Action::UsageError, {}, 0, false, "unknown option '--jobsx'"},
         {{"a.csv", "--jobs"}, Action::UsageError, {}, 0, false, "option '--jobs' needs a number"},
@@ -71,6 +108,7 @@ TEST(CliOptions, ReadsTheCommandLine)
             EXPECT_EQ(options.files, c.files);
             EXPECT_EQ(options.jobs, c.jobs);
             EXPECT_EQ(options.verbose, c.verbose);
+            EXPECT_EQ(options.force, c.force);
         }
     }
 }
@@ -185,8 +223,7 @@ TEST(ProgressBar, WritesOnlyTheLinesWhereStandardErrorIsNoTerminal)
     EXPECT_EQ(output.Take(), "varnu2brelloc-cli: b.csv: Stream read error.\n");
 }
 
-// The first run ends last, once all the others have ended; the reports still come in order.
-TEST(PrintableLine, EscapesControlCharactersOnly)
+TEST(PrintableLine, EscapesControlCharactersAndBackslashes)
 {
     const struct
     {
@@ -194,16 +231,66 @@ TEST(PrintableLine, EscapesControlCharactersOnly)
         std::string line;
     } cases[] = {
         {"a.csv", "a.csv"},
-        {"caf\xC3\xA9 \\ \"x\".csv", "caf\xC3\xA9 \\ \"x\".csv"},  // UTF-8, backslash and quotes stay
+        {"caf\xC3\xA9 \"x\" \xE2\x82\xAC \xF0\x9F\x98\x80.csv", "caf\xC3\xA9 \"x\" \xE2\x82\xAC \xF0\x9F\x98\x80.csv"},
         {"a\nb.csv", "a\\nb.csv"},
         {"a\r\tb", "a\\r\\tb"},
         {"\x1b[2Jx\x7f\x01", "\\x1b[2Jx\\x7f\\x01"},
+        // A backslash is escaped, so that a name holding "\x1b" reads apart from an escape.
+        {"a\\b", "a\\\\b"},
+        {"\\x1b", "\\\\x1b"},
+        {"C:\\data\\\x1b.csv", "C:\\\\data\\\\\\x1b.csv"},
+        // C1 controls in UTF-8: U+0080, U+0085 (next line), U+009B (CSI), U+009F; each byte
+        // escaped. U+00A0 and U+00FF are characters.
+        {"\xC2\x80\xC2\x85\xC2\x9B\xC2\x9F", "\\xc2\\x80\\xc2\\x85\\xc2\\x9b\\xc2\\x9f"},
+        {"\xC2\xA0\xC3\xBF", "\xC2\xA0\xC3\xBF"},
+        // Bytes of a name that is not UTF-8: 0x80 to 0x9F escaped (a CSI in an 8-bit code),
+        // the rest left as they are.
+        {"\x9B" "2J", "\\x9b2J"},
+        {"caf\xE9 \x85 \xA0\xFF", "caf\xE9 \\x85 \xA0\xFF"},
+        // Continuation bytes without a lead, a cut character, an overlong form, a surrogate.
+        {"\x80\xBF", "\\x80\xBF"},
+        {"\xE2\x82", "\xE2\\x82"},
+        {"\xC1\x9B", "\xC1\\x9b"},
+        {"\xED\xA0\x80", "\xED\xA0\\x80"},
+        {"\xF4\x90\x80\x80", "\xF4\\x90\\x80\\x80"},
         {"", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PrintableLine(c.text), c.line) << ::testing::PrintToString(c.text);
 }
 
+TEST(BrellocLayout, TellsAFirstLineInTheBrellocLayout)
+{
+    const struct
+    {
+        std::u16string head;
+        bool brelloc;
+    } cases[] = {
+        {u"2020.01.10,00:00,10.5,11,10.1,10.9\r", true},
+        {u"2020.01.10,00:00\r\n2020", true},
+        {u"2020.01.10,00:00\n", true},
+        {u"2020.01.10,00:00\r", true},
+        {u"2020.01.10,00:00", true},
+        {u"0000.00.00,00:00,", true},
+        {u"2020.01.10,00:00 ", false},
+        {u"2020.01.10,00:00:", false},
+        {u"2020.01.10,00:01", false},
+        {u"2020.01.10,00:0", false},
+        {u"2020-01-10,00:00", false},
+        {u"2020.01.10;00:00", false},
+        {u"202.01.10,00:00,", false},
+        {u"20200.01.10,00:00", false},
+        {u"2020.1.10,00:00,1", false},
+        {u"\uFF12020.01.10,00:00", false},  // a fullwidth digit is no digit
+        {u"2020-01-10,10.5,11,10.1,10.9,12345", false},
+        {u"Date,Open,High,Low,Close,Volume", false},
+        {u"", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(StartsInBrellocLayout(cases[i].head), cases[i].brelloc) << "case " << i;
+}
+
+// The first run ends last, once all the others have ended; the reports still come in order.
 TEST(RunJobs, ReportsInTheOrderOfTheArguments)
 {
     for (const unsigned jobs : {1u, 2u, 3u, 8u}) {

@@ -22,13 +22,14 @@ const std::string kProgram = VB_CLI_PROGRAM;
 const std::string kUsageHint = "Try 'varnu2brelloc-cli --help' for more information.\n";
 const std::string kNoLines = "Value must be between 1 and 2147483647.";
 
-enum class Kind { Regular, Fifo, Folder };
+// A symbolic or hard link names, in before, the file it leads to.
+enum class Kind { Regular, Fifo, Folder, Symlink, HardLink };
 
 struct FileState
 {
     std::string name;
     std::string before;
-    std::string after;  // the bytes expected afterwards
+    std::string after;  // the bytes expected afterwards, read through a link
     Kind kind = Kind::Regular;
 };
 
@@ -80,18 +81,25 @@ void RunCases(const std::vector<ProgramCase> &cases)
                 ASSERT_EQ(::mkfifo(dir.file(file.name).c_str(), 0644), 0);
             else if (file.kind == Kind::Folder)
                 ASSERT_EQ(::mkdir(dir.file(file.name).c_str(), 0755), 0);
+            else if (file.kind == Kind::Symlink)
+                ASSERT_EQ(::symlink(file.before.c_str(), dir.file(file.name).c_str()), 0);
+            else if (file.kind == Kind::HardLink)
+                ASSERT_EQ(::link(dir.file(file.before).c_str(), dir.file(file.name).c_str()), 0);
             else
                 WriteBytes(dir.file(file.name), file.before);
         }
         ProgramSetup setup;
         setup.folder = dir.path();
         setup.input = c.input;
-        const ProgramResult result = RunProgram(kProgram, c.arguments, setup);
+        std::vector<std::string> arguments;
+        for (const std::string &argument : c.arguments)
+            arguments.push_back(Replaced(argument, "{dir}", dir.path()));
+        const ProgramResult result = RunProgram(kProgram, arguments, setup);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, Replaced(c.err, "{dir}", dir.path()));
         EXPECT_EQ(result.out, c.out);
         for (const FileState &file : c.files) {
-            if (file.kind == Kind::Regular) {
+            if (file.kind != Kind::Fifo && file.kind != Kind::Folder) {
                 EXPECT_EQ(ReadBytes(dir.file(file.name)), file.after) << file.name;
             }
         }
@@ -187,7 +195,124 @@ TEST(CliProgram, RefusesAWrongCommandLine)
          Line("the number of jobs must be a whole number of at least 1, not '0'") + kUsageHint},
         {"jobs not a number", {"--jobs=many", "a.csv"}, untouched, 2,
          Line("the number of jobs must be a whole number of at least 1, not 'many'") + kUsageHint},
+        {"an unknown letter among short options", {"-vx", "a.csv"}, untouched, 2, Line("unknown option '-x'") + kUsageHint},
+        {"standard input among files", {"a.csv", "-"}, untouched, 2,
+         Line("'-' (standard input) must be the only file") + kUsageHint, "", kVarnuFixture},
     });
+}
+
+TEST(CliProgram, ReadsShortOptionsTogetherAndADashAsStandardInput)
+{
+    const std::vector<FileState> two = {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kOther, kOtherConverted}};
+    RunCases({
+        {"-vj2", {"-vj2", "a.csv", "b.csv"}, two, 0, Line("a.csv: converted") + Line("b.csv: converted")},
+        {"-fv", {"a.csv", "-fv", "b.csv"},
+         {{"a.csv", kConverted, "2020.01.13,00:00,00:00,11,12,10\r\n"}, {"b.csv", kOther, kOtherConverted}}, 0,
+         Line("a.csv: converted") + Line("b.csv: converted")},
+        {"-: standard input to standard output", {"-"}, {{"-", kOther, kOther}}, 0, "", kConverted, kVarnuFixture},
+        {"-v -", {"-v", "-"}, {}, 0, Line("standard input: converted"), kOtherConverted, kOther},
+        {"a file named -, as ./-", {"-v", "./-"}, {{"-", kOther, kOtherConverted}}, 0, Line("./-: converted")},
+    });
+}
+
+std::string SameFile(const std::string &name, const std::string &earlier)
+{
+    return Line(name + ": the same file as " + earlier + ", not converted again");
+}
+
+TEST(CliProgram, ConvertsAFileOnceWhateverNamesReachIt)
+{
+    // Converted twice, the file would lose its first record.
+    const std::vector<FileState> files = {
+        {"f.csv", kVarnuFixture, kConverted},
+        {"link.csv", "f.csv", kConverted, Kind::Symlink},
+        {"hard.csv", "f.csv", kConverted, Kind::HardLink},
+        {"c.csv", kOther, kOtherConverted},
+    };
+    for (const char *jobs : {"1", "2"}) {
+        SCOPED_TRACE(jobs);
+        RunCases({
+            {"the same name twice, and through ./",
+             {"--jobs", jobs, "f.csv", "c.csv", "f.csv", "./f.csv"},
+             {{"f.csv", kVarnuFixture, kConverted}, {"c.csv", kOther, kOtherConverted}},
+             0,
+             SameFile("f.csv", "f.csv") + SameFile("./f.csv", "f.csv")},
+            {"a symbolic link, its target and a hard link",
+             {"--jobs", jobs, "link.csv", "f.csv", "c.csv", "hard.csv"},
+             files,
+             0,
+             SameFile("f.csv", "link.csv") + SameFile("hard.csv", "link.csv")},
+            {"a hard link first, with --verbose",
+             {"--jobs", jobs, "-v", "hard.csv", "{dir}/f.csv", "c.csv", "link.csv"},
+             files,
+             0,
+             Line("hard.csv: converted") + SameFile("{dir}/f.csv", "hard.csv") + Line("c.csv: converted")
+                 + SameFile("link.csv", "hard.csv")},
+            {"the earlier name failed: so did the file, once",
+             {"--jobs", jobs, "e.csv", "./e.csv", "c.csv"},
+             {{"e.csv", "", ""}, {"c.csv", kOther, kOtherConverted}},
+             1,
+             Line("e.csv: " + kNoLines) + SameFile("./e.csv", "e.csv")},
+            {"two missing names are two failures",
+             {"--jobs", jobs, "missing.csv", "missing.csv"},
+             {},
+             1,
+             Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")
+                 + Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")},
+        });
+    }
+}
+
+TEST(CliProgram, LeavesAFileAlreadyInTheBrellocLayoutUnlessForced)
+{
+    const std::string already = "already in the brelloc layout, left as it is; --force converts it again";
+    const std::string once = "2020.01.10,00:00\r\n2020.01.13,00:00,1,2,3,4\r\n";
+    // The rewrite goes by position: a brelloc line gets a second time.
+    const std::string twice = "2020.01.13,00:00,00:00,1,2,3\r\n";
+    const std::string convertedTwice = "2020.01.13,00:00,00:00,11,12,10\r\n";
+    const std::string second = "2020.01.13,00:00,00:00,1\r\n";
+    const std::u16string wide = u"2020.01.10,00:00,caf\u00E9,2\n2020.01.13,00:00,1\n";
+    const struct
+    {
+        const char *title;
+        std::string before;
+        bool brelloc;
+        std::string forced;  // the file after --force
+    } cases[] = {
+        {"converted once", kConverted, true, convertedTwice},
+        {"the date and time alone, then CR LF", once, true, twice},
+        {"LF break", "2020.01.10,00:00\n2020.01.13,00:00,1,2,3,4\n", true, twice},
+        {"CR break", "2020.01.10,00:00\r2020.01.13,00:00,1,2,3,4\r", true, twice},
+        {"one line without a break", "2020.01.10,00:00", true, ""},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + kConverted, true, convertedTwice},
+        {"UTF-16 LE with a mark", Utf16(wide, false), true, second},
+        {"UTF-16 BE with a mark", Utf16(wide, true), true, second},
+        {"varnu", kVarnuFixture, false, kConverted},
+        {"a varnu record first: no header", "2020-01-10,1,2,3,4,5\n2020-01-13,1,2,3,4,5\n", false,
+         "2020.01.13,00:00,1,2,3,4\r\n"},
+        {"another time", "2020.01.10,10:00\n2020.01.13,00:00,1\n", false, second},
+        {"more after the time", "2020.01.10,00:00:00\n2020.01.13,00:00,1\n", false, second},
+        {"a letter for a digit", "2020.0a.10,00:00\n2020.01.13,00:00,1\n", false, second},
+        {"dashes for dots", "2020-01-10,00:00\n2020.01.13,00:00,1\n", false, second},
+        {"a space before", " 2020.01.10,00:00\n2020.01.13,00:00,1\n", false, second},
+        {"cut short", "2020.01.10,00:0", false, ""},
+        {"a mark of UTF-16 before UTF-8 text", "\xFF\xFE" + kConverted, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string left = c.brelloc ? c.before : c.forced;
+        const std::string err = c.brelloc ? Line("f.csv: " + already) : "";
+        RunCases({
+            {"as it comes", {"f.csv"}, {{"f.csv", c.before, left}}, c.brelloc ? 1 : 0, err},
+            {"--force", {"--force", "f.csv"}, {{"f.csv", c.before, c.forced}}, 0, ""},
+            {"-f, -v", {"-f", "-v", "f.csv"}, {{"f.csv", c.before, c.forced}}, 0, Line("f.csv: converted")},
+        });
+    }
+    RunCases({{"among other files, a failure and --verbose",
+               {"-v", "a.csv", "b.csv", "c.csv"},
+               {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kConverted, kConverted}, {"c.csv", kOther, kOtherConverted}},
+               1,
+               Line("a.csv: converted") + Line("b.csv: " + already) + Line("c.csv: converted")}});
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)
@@ -202,7 +327,11 @@ TEST(CliProgram, HelpAndVersionGoToStandardOutput)
     const ProgramResult version = RunProgram(kProgram, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "varnu2brelloc-cli " VB_VERSION "\n");
+    EXPECT_EQ(version.out, "varnu2brelloc-cli " VB_VERSION "\n"
+                           "Copyright (C) 2026 The varnu2brelloc developers.\n"
+                           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
 
     // Where standard output takes nothing, the program says so.
     TempDir dir;
@@ -221,6 +350,17 @@ TEST(CliProgram, WithoutFilesAndATerminalOnStandardInputIsAUsageError)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, Line("no file given, and standard input is a terminal") + kUsageHint);
     EXPECT_EQ(result.out, "");
+}
+
+TEST(CliProgram, ADashReadsStandardInputEvenFromATerminal)
+{
+    ProgramSetup setup;
+    setup.inputIsTerminal = true;
+    setup.input = kOther;
+    const ProgramResult result = RunProgram(kProgram, {"-"}, setup);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, kOtherConverted);
 }
 
 TEST(CliProgram, FiltersStandardInputInEachEncoding)

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Starts the built program under Wine, converts a file through the Open dialog with keys as
-# a person would, and keeps a screenshot of the window. Runs on a display with a window
+# Starts the built program under Wine and uses it by keys alone, as a person without a mouse
+# would: Space on Open and Esc in the Open dialog give the box "File Not Loaded!", which
+# Enter closes; Enter on Open, a typed path and Enter convert a file; Alt+F4 ends the
+# program. Keeps a screenshot of the window. Runs on a display with a window
 # manager and with a Wine prefix of its own (tests/support/with-xvfb --wm, with-wine).
 # Usage: wine-e2e.sh PROGRAM.exe WORK_FOLDER OUTPUT.png
 # Exits 77 (skipped) when the X tools are not installed.
@@ -45,10 +47,8 @@ wait_for "the window" find_window "$title"
 main=$window
 xdotool windowactivate --sync "$main"
 
-# A click on Open, in the middle of the button's designed place. The dialog's title is in
-# the system's language: it is known as the program's other window (Wine names the class of
-# a program's windows after the program).
-xdotool mousemove --window "$main" 32 20 click 1
+# The dialog's title is in the system's language: it is known as the program's other window
+# (Wine names the class of a program's windows after the program).
 other_window() {
   program_runs || return 1
   for candidate in $(xdotool search --onlyvisible --class "$(basename "$program")" 2>/dev/null); do
@@ -56,6 +56,24 @@ other_window() {
   done
   return 1
 }
+no_other_window() { ! other_window; }
+box() { program_runs && box=$(xdotool search --onlyvisible --name "^varnu to brelloc\$" 2>/dev/null | head -n 1) && [ -n "$box" ]; }
+
+# The focus is on Open from the start: Space opens the dialog, Esc cancels it, and Enter
+# closes the box that says so.
+xdotool key --clearmodifiers space
+wait_for "the Open dialog" other_window
+xdotool windowactivate --sync "$dialog"
+xdotool key --clearmodifiers Escape
+wait_for "the box after a cancelled dialog" box
+xdotool windowactivate --sync "$box"
+xdotool key --clearmodifiers Return
+wait_for "the box to close" no_other_window
+cmp -s "$file" "$work/expected.csv" && { echo "converted without a file chosen"; exit 1; }
+
+# Enter on Open, the path typed into the dialog, Enter.
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers Return
 wait_for "the Open dialog" other_window
 xdotool windowactivate --sync "$dialog"
 xdotool type --delay 20 "$(winepath -w "$file")"

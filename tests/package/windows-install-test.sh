@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Windows installer silently under Wine, in a Wine prefix of its own, checks the
-# program, the uninstaller, the Start-menu shortcut and the uninstall entry, starts the
-# installed program until its window appears, uninstalls silently and checks that nothing
-# is left. Run it on an X server of its own: with-xvfb --wm -- windows-install-test.sh ...
+# program, the command line's program (it runs, and PATH is left as it was), the
+# uninstaller, the Start-menu shortcut and the uninstall entry, starts the installed program
+# until its window appears, uninstalls silently and checks that nothing is left. Run it on an X server of its own: with-xvfb --wm -- windows-install-test.sh ...
 # Every Wine process of the prefix must see that display, so all of them start in here.
 # Usage: windows-install-test.sh INSTALLER WORK_DIR
 # Exits 77 (skipped) when Wine or the X tools are missing.
@@ -32,13 +32,15 @@ trap 'exit 1' INT TERM HUP
 
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot could not make the prefix"; }
 windows_path() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')"; }
+user_path() { wine reg query 'HKCU\Environment' /v PATH 2>/dev/null | tr -d '\r' | grep -i 'PATH' || true; }
+path_before=$(user_path)
 folder=$(windows_path '%LOCALAPPDATA%')/Programs/$key
 shortcut=$(windows_path '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs/varnu\ to\ brelloc.lnk
 wineserver -w
 
 wine "$installer" /S
 wineserver -w
-for file in "$folder/$key.exe" "$folder/LICENSE.txt" "$folder/uninstall.exe" "$shortcut"; do
+for file in "$folder/$key.exe" "$folder/$key-cli.exe" "$folder/LICENSE.txt" "$folder/uninstall.exe" "$shortcut"; do
   [ -f "$file" ] || fail "not installed: $file"
 done
 echo "installed: $(ls "$folder" | tr '\n' ' ')"
@@ -46,6 +48,13 @@ wine reg query "$uninstall_key" >"$work/entry.txt" 2>/dev/null || fail "no unins
 tr -d '\r' <"$work/entry.txt" | grep -E 'DisplayName|UninstallString|InstallLocation'
 grep -q 'DisplayName.*varnu to brelloc' "$work/entry.txt" || fail "the uninstall entry has no name"
 grep -q 'QuietUninstallString.*uninstall.exe" /S' "$work/entry.txt" || fail "the uninstall entry has no silent command"
+
+# The command line's program runs where it was installed, and the user's PATH is as it was.
+version=$(wine "$folder/$key-cli.exe" --version 2>/dev/null | tr -d '\r')
+[ "$version" = "$key-cli $(echo "$installer" | sed 's/.*-\([0-9.]*\)-setup\.exe$/\1/')" ] \
+  || fail "the installed $key-cli.exe said \"$version\""
+echo "installed $key-cli.exe: $version"
+[ "$(user_path)" = "$path_before" ] || fail "the installer changed PATH: $(user_path)"
 
 # The installed program shows its window.
 program=$(winepath -w "$folder/$key.exe" 2>/dev/null)

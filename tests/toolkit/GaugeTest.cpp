@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TGauge.h"
 
+#include <QAccessible>
 #include <QImage>
 
 namespace {
@@ -38,7 +39,67 @@ private slots:
         font.setPixelSize(11);
         gauge->setFont(font);
     }
-    void cleanup() { delete gauge; }
+    void cleanup()
+    {
+        delete gauge;
+    }
+
+    void screenReadersFindAProgressBar_data()
+    {
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("progress");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << 100 << 0 << 0;
+        QTest::newRow("a part") << 1000 << 425 << 42;
+        QTest::newRow("just below full") << 1000 << 999 << 99;
+        QTest::newRow("full") << 7 << 7 << 100;
+    }
+    void screenReadersFindAProgressBar()
+    {
+        QFETCH(int, max);
+        QFETCH(int, progress);
+        QFETCH(int, value);
+        gauge->SetMaxValue(max);
+        gauge->SetProgress(progress);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(gauge);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::ProgressBar);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Progress"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("%1%").arg(value));
+        QAccessibleValueInterface *values = accessible->valueInterface();
+        QVERIFY(values);
+        QCOMPARE(values->minimumValue().toInt(), 0);
+        QCOMPARE(values->maximumValue().toInt(), 100);
+        QCOMPARE(values->currentValue().toInt(), value);
+
+        // Nothing but a run moves the gauge.
+        values->setCurrentValue(3);
+        QCOMPARE(gauge->Progress(), progress);
+    }
+
+    void aNameGivenToTheWidgetIsTheOneHeard()
+    {
+        gauge->setAccessibleName(QStringLiteral("Conversion"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(gauge)->text(QAccessible::Name), QStringLiteral("Conversion"));
+    }
+
+    // Like the repaints: once per new percentage, so a run of any length is heard at most
+    // 101 times, and never for a new maximum that leaves the percentage as it was.
+    void announcesOnlyANewPercentage()
+    {
+        gauge->SetMaxValue(100000);
+        QCOMPARE(gauge->announcements(), 0);
+        for (int i = 0; i < 100000; ++i)
+            gauge->SetProgress(gauge->Progress() + 1);
+        QCOMPARE(gauge->announcements(), 100);
+
+        gauge->SetMaxValue(200000);
+        QCOMPARE(gauge->announcements(), 101);
+        gauge->SetMaxValue(199999);
+        QCOMPARE(gauge->announcements(), 101);
+        gauge->SetProgress(0);
+        QCOMPARE(gauge->announcements(), 102);
+    }
 
     void repaintsOnlyWhenThePercentageChanges()
     {

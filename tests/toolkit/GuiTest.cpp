@@ -49,18 +49,47 @@ ModalAnswerer::Answer cancelDialog()
     };
 }
 
+ModalAnswerer::Answer escapeDialog()
+{
+    return [](QWidget *modal) {
+        QVERIFY2(qobject_cast<QFileDialog *>(modal), "expected the open-file dialog");
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
+    };
+}
+
+namespace {
+
+QMessageBox *noteBox(QWidget *modal, BoxSeen &seen)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return nullptr;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    return box;
+}
+
+} // namespace
+
 ModalAnswerer::Answer pressOk(BoxSeen &seen)
 {
     return [&seen](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
+        QMessageBox *box = noteBox(modal, seen);
         QVERIFY2(box, "expected a message box");
-        seen.shown = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttons = box->standardButtons();
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         QVERIFY(ok);
         ok->click();
+    };
+}
+
+ModalAnswerer::Answer pressEnter(BoxSeen &seen)
+{
+    return [&seen](QWidget *modal) {
+        QMessageBox *box = noteBox(modal, seen);
+        QVERIFY2(box, "expected a message box");
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
     };
 }

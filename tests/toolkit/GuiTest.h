@@ -59,6 +59,8 @@ private:
 // Types the path into the open-file dialog and presses Enter.
 ModalAnswerer::Answer typeFileName(const QString &path);
 ModalAnswerer::Answer cancelDialog();
+// Presses Esc in the open-file dialog.
+ModalAnswerer::Answer escapeDialog();
 
 struct BoxSeen
 {
@@ -71,3 +73,5 @@ struct BoxSeen
 
 // Notes what the message box shows and presses its OK button.
 ModalAnswerer::Answer pressOk(BoxSeen &seen);
+// Notes what the message box shows and presses Enter in it.
+ModalAnswerer::Answer pressEnter(BoxSeen &seen);

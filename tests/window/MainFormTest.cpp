@@ -6,6 +6,7 @@
 #include "TGauge.h"
 #include "TMemo.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +170,74 @@ private slots:
         MainForm->showNormal();
         QTRY_COMPARE(MainForm->size(), designed);
         QVERIFY(!MainForm->Memo1->inView());
+    }
+
+    // What a screen reader finds: a frame named by the caption, holding the gauge as a
+    // progress bar and the button.
+    void screenReadersFindTheFormAsAFrame()
+    {
+        QAccessibleInterface *form = QAccessible::queryAccessibleInterface(MainForm);
+        QVERIFY(form);
+        QCOMPARE(form->role(), QAccessible::Window);
+        QCOMPARE(form->text(QAccessible::Name), QStringLiteral("varnu to brelloc csv"));
+        QAccessibleInterface *gauge = QAccessible::queryAccessibleInterface(MainForm->Gauge1);
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(MainForm->Button1);
+        QCOMPARE(gauge->parent(), form);
+        QCOMPARE(gauge->role(), QAccessible::ProgressBar);
+        QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Progress"));
+        QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("0%"));
+        QCOMPARE(button->parent(), form);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Open"));
+        QVERIFY(button->state().focused);
+    }
+
+    // Without a mouse: the focus starts on Open, and Space or Enter presses it.
+    void keysAloneDriveARun_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void keysAloneDriveARun()
+    {
+        QFETCH(int, key);
+        const QString path = fixture(kVarnu);
+        ModalAnswerer answerer{typeFileName(path)};
+        QCOMPARE(QApplication::focusWidget(), MainForm->Button1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+        QCOMPARE(contentOf(path), kBrelloc);
+        QCOMPARE(QAccessible::queryAccessibleInterface(MainForm->Gauge1)->text(QAccessible::Value), QStringLiteral("100%"));
+        QCOMPARE(MainForm->focusWidget(), MainForm->Button1);
+        QVERIFY(answerer.allAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // Esc cancels the dialog, Enter closes the box that says so, and the focus is back on Open.
+    void escapeAndEnterAnswerTheDialogAndTheBox()
+    {
+        BoxSeen seen;
+        ModalAnswerer answerer{escapeDialog(), pressEnter(seen)};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("File Not Loaded!"));
+        QVERIFY(answerer.allAnswered());
+        QVERIFY(answerer.unexpected().isEmpty());
+        QTRY_COMPARE(MainForm->focusWidget(), MainForm->Button1);
+    }
+
+    // Enter alone presses the focused button, and nothing else does.
+    void enterElsewhereStartsNothing()
+    {
+        ModalAnswerer answerer{};
+        QTest::keyClick(MainForm->Button1, Qt::Key_Return, Qt::ControlModifier);
+        MainForm->Memo1->setFocus();
+        QTest::keyClick(MainForm->Memo1, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(answerer.unexpected().isEmpty());
     }
 
     void aRunConvertsTheFileInPlace()

@@ -1,5 +1,9 @@
 #include "TGauge.h"
 
+#include "GaugeText.h"
+#include "TGaugeAccessible.h"
+
+#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -13,6 +17,13 @@ TGauge::TGauge(QWidget *parent) : QWidget(parent)
 {
     // Every pixel is painted here; nothing behind needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool accessible = (QAccessible::installFactory(&TGaugeAccessible::create), true);
+    (void)accessible;
+}
+
+QString TGauge::Text() const
+{
+    return QString::fromStdString(GaugeText(value_.PercentDone()));
 }
 
 void TGauge::SetProgress(int value)
@@ -31,6 +42,13 @@ void TGauge::changed()
 {
     ++repaints_;
     update();
+    // A new maximum may leave the percentage as it was: nothing new to hear then.
+    if (value_.PercentDone() == announcedPercent_)
+        return;
+    announcedPercent_ = value_.PercentDone();
+    ++announcements_;
+    QAccessibleValueChangeEvent event(this, announcedPercent_);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TGauge::paintEvent(QPaintEvent *)
@@ -72,7 +90,7 @@ void TGauge::drawBar(QPainter &painter, const QRect &bar) const
 // in the background colour on the bar and in the bar's colour beside it.
 void TGauge::drawInvertedText(QPainter &painter, const QRect &inner, const QRect &bar) const
 {
-    const QString text = QString::asprintf("%d%%", value_.PercentDone());
+    const QString text = Text();
     const QRect empty(bar.right() + 1, inner.top(), inner.right() - bar.right(), inner.height());
     painter.setFont(font());
 

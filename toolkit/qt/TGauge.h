@@ -9,7 +9,8 @@ class QPainter;
 
 // A horizontal progress bar inside a one-pixel border, black on white, with the
 // percentage centred over it in inverted colours. It repaints only when the whole-number
-// percentage changes, so a run may step it once per line.
+// percentage changes, so a run may step it once per line; a screen reader hears it as a
+// progress bar (TGaugeAccessible), told of each new percentage, never of a step within one.
 class TGauge : public QWidget, public ProgressGauge
 {
     Q_OBJECT
@@ -24,12 +25,16 @@ public:
     int MaxValue() const { return value_.MaxValue(); }
     int Progress() const override { return value_.Progress(); }
     int PercentDone() const { return value_.PercentDone(); }
+    // The percentage as drawn: "42%".
+    QString Text() const;
 
     void SetProgress(int value) override;
     void SetMaxValue(int value) override;
 
-    // How often the gauge has asked to be drawn again.
+    // How often the gauge has asked to be drawn again, and how often it has told screen
+    // readers of a new value (Qt passes that on only while one listens).
     long repaints() const { return repaints_; }
+    long announcements() const { return announcements_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,4 +49,6 @@ private:
 
     GaugeValue value_;
     long repaints_ = 0;
+    int announcedPercent_ = 0;
+    long announcements_ = 0;
 };

@@ -87,3 +87,12 @@ private:
     HDC dc_;
     HGDIOBJ previous_;
 };
+
+// A reference to a COM object, released once.
+struct ComReleaser
+{
+    template <class Interface>
+    void operator()(Interface *object) const { object->Release(); }
+};
+template <class Interface>
+using UniqueCom = std::unique_ptr<Interface, ComReleaser>;

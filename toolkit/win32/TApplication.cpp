@@ -5,6 +5,7 @@
 #include "Win32Text.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 TApplication *TApplication::instance_ = nullptr;
 
@@ -29,6 +30,7 @@ TApplication::TApplication()
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
+    com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     instance_ = this;
 }
 
@@ -37,6 +39,8 @@ TApplication::~TApplication()
     // Later forms first, the main form last.
     while (!forms_.empty())
         forms_.pop_back();
+    if (com_)
+        CoUninitialize();
     instance_ = nullptr;
 }
 

@@ -14,7 +14,8 @@ class TForm;
 class TApplication
 {
 public:
-    // Initialises the common controls, for the themed controls of the manifest.
+    // Initialises the common controls, for the themed controls of the manifest, and COM in a
+    // single-threaded apartment, which hands the gauge's accessible object to screen readers.
     TApplication();
     ~TApplication();
     TApplication(const TApplication &) = delete;
@@ -70,6 +71,7 @@ private:
 
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm *mainForm_ = nullptr;
+    bool com_ = false;
     std::string title_;
     bool terminated_ = false;
 };

@@ -108,6 +108,14 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case DM_GETDEFID: {
+        // Enter presses the push button that has the focus, as in a dialog.
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus) && IsWindowEnabled(focus)
+            && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        return 0;
+    }
     case WM_CLOSE:
         if (CloseQuery()) {
             if (main_ && TApplication::instance())

@@ -1,6 +1,10 @@
 #include "TGauge.h"
 
-#include <cwchar>
+#include "GaugeText.h"
+#include "TGaugeAccessible.h"
+#include "Win32Text.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -30,6 +34,11 @@ void TGauge::changed()
 {
     ++repaints_;
     InvalidateRect(Handle(), nullptr, FALSE);
+    // A new maximum may leave the percentage as it was: nothing new to hear then.
+    if (value_.PercentDone() == announcedPercent_)
+        return;
+    announcedPercent_ = value_.PercentDone();
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The text is drawn black on the white background first; inverting the bar's part then
@@ -50,12 +59,11 @@ void TGauge::Draw(HDC target) const
     RECT inner{1, 1, width - 1, height - 1};
     FillRect(dc.get(), &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
-    wchar_t text[16];
-    std::swprintf(text, 16, L"%d%%", value_.PercentDone());
+    const std::wstring text = Widen(GaugeText(value_.PercentDone()));
     const Selection selectedFont(dc.get(), font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc.get(), TRANSPARENT);
     SetTextColor(dc.get(), RGB(0, 0, 0));
-    DrawTextW(dc.get(), text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
     const int barWidth = static_cast<int>(static_cast<long long>(inner.right - inner.left) * value_.PercentDone() / 100);
     if (barWidth > 0)
@@ -85,6 +93,21 @@ LRESULT TGauge::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(font_);
+    // What a progress bar of 0 to 100 answers: the percentage shown is its position.
+    case PBM_GETPOS:
+        return value_.PercentDone();
+    case PBM_GETRANGE: {
+        if (auto *range = reinterpret_cast<PBRANGE *>(lParam)) {
+            range->iLow = 0;
+            range->iHigh = 100;
+        }
+        return wParam ? 0 : 100;
+    }
+    case WM_GETOBJECT:
+        // The object id comes as a 32-bit value; compare it as such.
+        if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT)
+            return TGaugeAccessible::Answer(Handle(), wParam);
+        return Window::HandleMessage(message, wParam, lParam);
     default:
         return Window::HandleMessage(message, wParam, lParam);
     }

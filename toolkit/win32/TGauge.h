@@ -7,7 +7,8 @@
 // A horizontal progress bar inside a one-pixel border, black on white, with the
 // percentage centred over it in inverted colours. Drawn off screen and put up in one go,
 // and drawn again only when the whole-number percentage changes, so a run may step it once
-// per line.
+// per line. A screen reader finds it as a progress bar (TGaugeAccessible) and is told of each
+// new percentage, never of a step within one.
 class TGauge : public Window, public ProgressGauge
 {
 public:
@@ -35,5 +36,6 @@ private:
 
     GaugeValue value_;
     long repaints_ = 0;
+    int announcedPercent_ = 0;
     HFONT font_ = nullptr;
 };

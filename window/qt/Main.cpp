@@ -14,7 +14,7 @@
 
 TMainForm *MainForm = nullptr;
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent)
+TMainForm::TMainForm(QWidget *parent) : TForm(parent)
 {
     ui.setupUi(this);
     Button1 = ui.Button1;
@@ -67,7 +67,7 @@ void TMainForm::scaleToFont()
 // put back to its designed size. Maximised, it may take the whole screen and show the memo.
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    TForm::resizeEvent(event);
     if (windowState() != Qt::WindowNoState || size() == designedSize_ || restorePending_)
         return;
     // Later, not now: a window manager may report the new size before the new state.
@@ -87,7 +87,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    TForm::closeEvent(event);
 }
 
 void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "MainFormLogic.h"
+#include "TForm.h"
 #include "ui_Main.h"
-
-#include <QWidget>
 
 class QPushButton;
 class TGauge;
@@ -12,7 +11,7 @@ class TOpenDialog;
 
 // The program's window: the Open button, the gauge that follows a run, the open-file
 // dialog, and the memo below the visible area whose lines are the run's buffer.
-class TMainForm : public QWidget, private MainFormControls
+class TMainForm : public TForm, private MainFormControls
 {
     Q_OBJECT
 

@@ -6,8 +6,11 @@
 #include "TGauge.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -169,4 +172,106 @@ TEST_F(GaugeTest, BarGrowsFromTheLeftInsideTheBorderWithTheTextInverted)
 TEST_F(GaugeTest, DrawsInTheFormsFont)
 {
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(gauge.Handle(), WM_GETFONT, 0, 0)), holder.Font());
+}
+
+namespace {
+
+// The gauge's accessible object as a screen reader asks for it, through WM_GETOBJECT.
+UniqueCom<IAccessible> AccessibleOf(HWND window)
+{
+    IAccessible *object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void **>(&object))))
+        return nullptr;
+    return UniqueCom<IAccessible>(object);
+}
+
+VARIANT Self()
+{
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+// A BSTR property as UTF-8, or "<failed>".
+template <class Getter>
+std::string TextProperty(Getter getter)
+{
+    BSTR text = nullptr;
+    if (getter(&text) != S_OK || !text)
+        return "<failed>";
+    const std::wstring wide(text, SysStringLen(text));
+    SysFreeString(text);
+    return std::string(wide.begin(), wide.end());
+}
+
+// The value changes announced for one window, from a hook of this process.
+std::vector<HWND> valueChanges;
+
+void CALLBACK NoteValueChange(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (event == EVENT_OBJECT_VALUECHANGE && object == OBJID_CLIENT && child == CHILDID_SELF)
+        valueChanges.push_back(window);
+}
+
+} // namespace
+
+TEST_F(GaugeTest, ScreenReadersFindAProgressBarShowingThePercentage)
+{
+    const UniqueCom<IAccessible> accessible = AccessibleOf(gauge.Handle());
+    ASSERT_TRUE(accessible);
+    VARIANT role;
+    VariantInit(&role);
+    ASSERT_EQ(accessible->get_accRole(Self(), &role), S_OK);
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(TextProperty([&](BSTR *out) { return accessible->get_accName(Self(), out); }), "Progress");
+    long count = -1;
+    EXPECT_EQ(accessible->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    HWND window = nullptr;
+    EXPECT_EQ(WindowFromAccessibleObject(accessible.get(), &window), S_OK);
+    EXPECT_EQ(window, gauge.Handle());
+
+    const struct
+    {
+        int max;
+        int progress;
+        const char *value;
+    } cases[] = {{100, 0, "0%"}, {1000, 425, "42%"}, {1000, 999, "99%"}, {7, 7, "100%"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        gauge.SetMaxValue(c.max);
+        gauge.SetProgress(c.progress);
+        // The same object follows the gauge.
+        EXPECT_EQ(TextProperty([&](BSTR *out) { return accessible->get_accValue(Self(), out); }), c.value);
+    }
+    // Read only: nothing but a run moves the gauge.
+    BSTR typed = SysAllocString(L"5%");
+    EXPECT_NE(accessible->put_accValue(Self(), typed), S_OK);
+    SysFreeString(typed);
+    EXPECT_EQ(gauge.Progress(), 7);
+}
+
+// Like the repaints: once per new percentage, so a run of any length is heard at most 101
+// times, and never for a new maximum that leaves the percentage as it was.
+TEST_F(GaugeTest, AnnouncesOnlyANewPercentage)
+{
+    valueChanges.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                               &NoteValueChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    gauge.SetMaxValue(100000);
+    for (int i = 0; i < 100000; ++i)
+        gauge.SetProgress(gauge.Progress() + 1);
+    gauge.SetMaxValue(199999);
+    gauge.SetMaxValue(199998);
+    WaitFor([] { return valueChanges.size() >= 101; }, 2000);
+    // Any further event is queued by now.
+    WaitFor([] { return false; }, 100);
+    UnhookWinEvent(hook);
+    EXPECT_EQ(valueChanges.size(), 101u);
+    EXPECT_EQ(std::count(valueChanges.begin(), valueChanges.end(), gauge.Handle()), 101);
 }

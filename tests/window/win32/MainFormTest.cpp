@@ -9,6 +9,7 @@
 #include "TMemo.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <functional>
 #include <utility>
@@ -357,4 +358,52 @@ TEST_F(MainFormTest, ZClosingDuringARunStillWritesTheFile)
     EXPECT_EQ(ReadBytes(path), kBrelloc + kTwoMoreConverted);
     EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
     EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+namespace {
+
+// The gauge's role and value as a screen reader reads them, through WM_GETOBJECT.
+std::pair<long, std::wstring> GaugeAsHeard()
+{
+    IAccessible *accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(MainForm->Gauge1->Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible), reinterpret_cast<void **>(&accessible))))
+        return {-1, L"<no object>"};
+    const UniqueCom<IAccessible> owner(accessible);
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    BSTR value = nullptr;
+    if (accessible->get_accRole(self, &role) != S_OK || accessible->get_accValue(self, &value) != S_OK)
+        return {-1, L"<failed>"};
+    std::wstring text(value, SysStringLen(value));
+    SysFreeString(value);
+    return {role.lVal, text};
+}
+
+} // namespace
+
+// Without a mouse: the focus starts on Open, Enter or Space presses it, and the gauge is
+// heard as a progress bar at 0% before the run and 100% after it.
+TEST_F(MainFormTest, KeysAloneDriveARunThatScreenReadersFollow)
+{
+    for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
+        SCOPED_TRACE(key);
+        MainForm->Gauge1->SetProgress(0);
+        EXPECT_EQ(GaugeAsHeard(), std::make_pair(long{ROLE_SYSTEM_PROGRESSBAR}, std::wstring(L"0%")));
+        const auto path = fixture(kVarnu);
+        ModalAnswerer answerer{TypeFileName(path)};
+        ASSERT_EQ(GetFocus(), MainForm->Button1->Handle());
+        // As the message loop gets them from the keyboard.
+        PostMessageW(MainForm->Button1->Handle(), WM_KEYDOWN, key, 0);
+        PostMessageW(MainForm->Button1->Handle(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+        EXPECT_TRUE(WaitFor([&] { return ReadBytes(path) == kBrelloc; }));
+        EXPECT_TRUE(answerer.allAnswered());
+        EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+        EXPECT_EQ(GaugeAsHeard(), std::make_pair(long{ROLE_SYSTEM_PROGRESSBAR}, std::wstring(L"100%")));
+        EXPECT_TRUE(WaitFor([] { return GetFocus() == MainForm->Button1->Handle(); }));
+    }
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The names a file argument stands for. On Windows the shells (cmd, PowerShell) pass "*.csv"
+// as it is: a last component with * or ? becomes the names of the files it matches, sorted,
+// each with the argument's folder part as typed; folders do not match; an argument that
+// matches nothing stays itself, so that its failure names it. On POSIX the shell has
+// expanded them already: the argument alone.
+std::vector<std::string> ExpandWildcards(const std::string &argument);

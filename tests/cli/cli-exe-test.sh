@@ -1,0 +1,150 @@
+#!/bin/sh
+# Runs varnu2brelloc-cli.exe under Wine as a user's shell runs it, a table of cases, each in
+# a folder of its own: exit status, standard error and output through pipes (UTF-8, bytes as
+# they are), and the bytes of the files afterwards.
+# Usage: cli-exe-test.sh EXE WORK_DIR VERSION
+# Exits 77 (skipped) when Wine is missing.
+set -u
+
+exe=$1
+work=$2
+version=$3
+command -v wine >/dev/null 2>&1 || { echo "missing wine: skipped"; exit 77; }
+command -v winepath >/dev/null 2>&1 || { echo "missing winepath: skipped"; exit 77; }
+export WINEDEBUG=-all
+
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+number=0
+title=
+
+fail() {
+  echo "FAIL: $title: $1"
+  failures=$((failures + 1))
+}
+
+# A new case in a folder of its own; the folder's Windows path, as report lines print it
+# (each backslash escaped), is $here, as a printf format writes it.
+start() {
+  title=$1
+  number=$((number + 1))
+  dir=$work/case$number
+  mkdir "$dir"
+  cd "$dir" || exit 1
+  here=$(winepath -w "$dir" 2>/dev/null | sed 's/\\/\\\\\\\\/g')
+}
+
+# run ARGUMENT...: the program with standard input from the file "in" when there is one.
+run() {
+  if [ -f in ]; then
+    wine "$exe" "$@" <in >out 2>err
+  else
+    wine "$exe" "$@" </dev/null >out 2>err
+  fi
+  status=$?
+}
+
+# expect STATUS ERR [OUT]: ERR and OUT are printf formats of what is expected.
+expect() {
+  [ "$status" = "$1" ] || fail "exit status $status, not $1"
+  # shellcheck disable=SC2059
+  printf "$2" >expected-err
+  cmp -s err expected-err || fail "standard error: $(od -c err | head -20)"
+  if [ $# -ge 3 ]; then
+    # shellcheck disable=SC2059
+    printf "$3" >expected-out
+    cmp -s out expected-out || fail "standard output: $(od -c out | head -20)"
+  fi
+}
+
+# holds FILE FORMAT: the file's bytes are printf FORMAT's.
+holds() {
+  # shellcheck disable=SC2059
+  printf "$2" >expected-file
+  cmp -s "$1" expected-file || fail "$1 holds: $(od -c "$1" | head -20)"
+}
+
+varnu='Date,Open,High,Low,Close,Volume\r\n2020-01-10,10.5,11,10.1,10.9,12345\r\n2020-01-13,11,12,10,11.5,999\r\n'
+brelloc='2020.01.10,00:00,10.5,11,10.1,10.9\r\n2020.01.13,00:00,11,12,10,11.5\r\n'
+other='header\n2021-02-03,1,2,3,4,5\n'
+other_brelloc='2021.02.03,00:00,1,2,3,4\r\n'
+no_lines='Value must be between 1 and 2147483647.'
+already='already in the brelloc layout, left as it is; --force converts it again'
+p=varnu2brelloc-cli
+
+start "files in place, one failing in the middle, --verbose"
+printf "$varnu" >a.csv; : >empty.csv; printf "$other" >c.csv
+run -v a.csv empty.csv missing.csv c.csv
+expect 1 "$p: a.csv: converted\n$p: empty.csv: $no_lines\n$p: missing.csv: Cannot open file \"$here\\\\\\\\missing.csv\". File not found.\n$p: c.csv: converted\n" ""
+holds a.csv "$brelloc"; holds empty.csv ""; holds c.csv "$other_brelloc"
+
+for jobs in 1 2; do
+  start "one file through four names, --jobs $jobs"
+  printf "$varnu" >f.csv; printf "$other" >c.csv; ln f.csv hard.csv
+  run --jobs "$jobs" f.csv .\\f.csv c.csv F.CSV hard.csv
+  same() { printf '%s: %s: the same file as f.csv, not converted again' "$p" "$1"; }
+  expect 0 "$(same '.\\\\f.csv')\n$(same F.CSV)\n$(same hard.csv)\n"
+  holds f.csv "$brelloc"; holds c.csv "$other_brelloc"
+done
+
+start "a file already in the brelloc layout, with and without --force"
+printf "$brelloc" >b.csv; printf '\377\3762\0000\0002\0000\000.\0000\0001\000.\0001\0000\000,\0000\0000\000:\0000\0000\000\n\000' >w.csv
+run b.csv w.csv
+expect 1 "$p: b.csv: $already\n$p: w.csv: $already\n"
+holds b.csv "$brelloc"
+run --force b.csv
+expect 0 ""
+holds b.csv '2020.01.13,00:00,00:00,11,12,10\r\n'
+
+start "wildcards: sorted, folders left out, no match kept as typed, C1 and backslash escaped"
+printf "$varnu" >b.csv; printf "$other" >a.csv; mkdir d.csv; printf "$other" >"$(printf 'n\302\205.csv')"
+printf "$other" >"$(printf 'caf\303\251.csv')"
+run -v '*.csv' 'none*.csv'
+expect 1 "$p: a.csv: converted\n$p: b.csv: converted\n$p: caf\303\251.csv: converted\n$p: n\\\\xc2\\\\x85.csv: converted\n$p: none*.csv: Cannot open file \"$here\\\\\\\\none*.csv\". Invalid name.\n"
+holds a.csv "$other_brelloc"; holds b.csv "$brelloc"
+
+start "filter mode: binary standard input and output"
+printf '\377\376h\000\n\0002\0000\0002\0000\000-\0000\0001\000-\0001\0000\000,\000\032\000,\0002\000\n\000' >in
+run
+expect 0 "" '2020.01.10,00:00,\032,2\r\n'
+printf 'h\n2020-01-10,1,2,3,4,5\n2020-01-13,\r\n' >in
+run -v
+expect 0 "$p: standard input: converted\n" '2020.01.10,00:00,1,2,3,4\r\n2020.01.13,00:00,\r\n'
+: >in
+run
+expect 1 "$p: $no_lines\n" ""
+
+start "short options together, and - for standard input"
+printf "$varnu" >a.csv; printf "$other" >c.csv
+run -vj2 a.csv c.csv
+expect 0 "$p: a.csv: converted\n$p: c.csv: converted\n"
+holds a.csv "$brelloc"; holds c.csv "$other_brelloc"
+printf "$other" >in
+run -
+expect 0 "" "$other_brelloc"
+run - a.csv
+expect 2 "$p: '-' (standard input) must be the only file\nTry '$p --help' for more information.\n" ""
+rm in
+# A file named -: as .\-, or found by a wildcard.
+printf "$other" >-
+run -v .\\-
+expect 0 "$p: .\\\\\\\\-: converted\n"
+holds ./- "$other_brelloc"
+printf "$other" >-
+run -v '?'
+expect 0 "$p: -: converted\n"
+holds ./- "$other_brelloc"
+
+start "help, version and a wrong command line"
+run --version
+expect 0 "" "$p $version\nCopyright (C) 2026 The varnu2brelloc developers.\nLicense MIT: <https://opensource.org/licenses/MIT>.\nThis is free software: you are free to change and redistribute it.\nThere is NO WARRANTY, to the extent permitted by law.\n"
+run --help
+head -1 out | grep -qx "Usage: $p \[OPTION\]... \[--\] \[FILE\]..." || fail "--help: $(head -1 out)"
+grep -q -- '--force' out || fail "--help does not name --force"
+tr -d -c '\r' <out | grep -q . && fail "--help writes CR"
+run --bogus a.csv
+expect 2 "$p: unknown option '--bogus'\nTry '$p --help' for more information.\n" ""
+
+echo "$number cases, $failures failures"
+[ "$failures" -eq 0 ]

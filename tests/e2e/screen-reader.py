@@ -1,0 +1,258 @@
+"""Uses the program as a blind user would: by keys alone, hearing what a screen reader reads
+of it through AT-SPI. Prints the tree before, during and after a run, and checks its roles,
+names and the gauge's value, the value changes announced during a run (one per percentage at
+most), the Open dialog cancelled with Esc, the box closed with Enter, and Alt+F4.
+Runs on a display with a window manager and on a session bus of its own (with-xvfb --wm,
+dbus-run-session).
+
+Usage: screen-reader.py PROGRAM WORK_FOLDER
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+TITLE = "varnu to brelloc csv"
+LINES = 400000
+
+program, work = sys.argv[1], sys.argv[2]
+process = None
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    try:
+        app = application()
+        if app is not None:
+            print("\n".join(tree(app)), file=sys.stderr)
+    except Exception:  # noqa: BLE001 - the tree is only a help in reading the failure
+        pass
+    if process and process.poll() is None:
+        process.kill()
+    sys.exit(1)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, condition, seconds=60, required=True):
+    """Polls the condition, letting AT-SPI's events in between; after the time, fails, or
+    returns None when the condition is not required."""
+    end = time.monotonic() + seconds
+    while True:
+        pump()
+        result = condition()
+        if result:
+            return result
+        if process.poll() is not None:
+            fail("the program ended while waiting for " + what)
+        if time.monotonic() > end:
+            if not required:
+                return None
+            fail("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def value_of(node):
+    """(current, minimum, maximum) of a node with a value, else None."""
+    if "Value" not in node.get_interfaces():
+        return None
+    return (node.get_current_value(), node.get_minimum_value(), node.get_maximum_value())
+
+
+def describe(node):
+    line = '%s "%s"' % (node.get_role_name(), node.get_name())
+    value = value_of(node)
+    if value is not None:
+        line += " value %g (%g to %g)" % value
+    states = node.get_state_set()
+    if states.contains(Atspi.StateType.FOCUSED):
+        line += " focused"
+    if node.get_role() in (Atspi.Role.PUSH_BUTTON, Atspi.Role.FRAME, Atspi.Role.DIALOG) and not states.contains(Atspi.StateType.ENABLED):
+        line += " disabled"
+    if node.get_role() in (Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.ALERT) and states.contains(Atspi.StateType.ACTIVE):
+        line += " active"
+    return line
+
+
+def tree(node, depth=0):
+    lines = ["  " * depth + describe(node)]
+    for child in children(node):
+        lines += tree(child, depth + 1)
+    return lines
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if app is not None and app.get_name() == os.path.basename(program):
+            return app
+    return None
+
+
+def frame():
+    app = application()
+    if app is None:
+        return None
+    frames = [child for child in children(app) if child.get_role() == Atspi.Role.FRAME]
+    return frames[0] if frames and frames[0].get_child_count() >= 3 else None
+
+
+def by_role(parent, role):
+    found = [child for child in children(parent) if child.get_role() == role]
+    return found[0] if len(found) == 1 else None
+
+
+def has_text(node, text, depth=0):
+    if node.get_name() == text:
+        return True
+    return depth < 6 and any(has_text(child, text, depth + 1) for child in children(node))
+
+
+def modal(role_names, text=None):
+    """A window of the program, other than the form, that is on screen."""
+    app = application()
+    for child in children(app) if app else []:
+        if (child.get_role_name() in role_names
+                and child.get_state_set().contains(Atspi.StateType.SHOWING)
+                and (text is None or has_text(child, text))):
+            return child
+    return None
+
+
+def focused(node):
+    # Read afresh: a state kept from an earlier reading may be out of date.
+    node.clear_cache()
+    return node.get_state_set().contains(Atspi.StateType.FOCUSED)
+
+
+def show(heading, node):
+    print(heading)
+    for line in tree(node, 1):
+        print(line)
+    sys.stdout.flush()
+
+
+os.makedirs(work, exist_ok=True)
+path = os.path.join(work, "prices.csv")
+with open(path, "wb") as out:
+    out.write(b"Date,Open,High,Low,Close,Volume\r\n")
+    out.write(b"2020-01-10,10.5,11,10.1,10.9,12345\r\n" * LINES)
+expected = b"2020.01.10,00:00,10.5,11,10.1,10.9\r\n" * LINES
+
+environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+environment.pop("QT_QPA_PLATFORM", None)
+process = subprocess.Popen([program], env=environment)
+
+# The value changes the gauge announces, with the value it had when each was heard.
+heard = []
+
+
+def on_value(event):
+    if event.source.get_role() == Atspi.Role.PROGRESS_BAR:
+        heard.append(event.source.get_current_value())
+
+
+listener = Atspi.EventListener.new(on_value)
+listener.register("object:property-change:accessible-value")
+
+window = wait_for("the window in the accessibility tree", frame)
+if window.get_name() != TITLE:
+    fail("the frame is named %r" % window.get_name())
+gauge = by_role(window, Atspi.Role.PROGRESS_BAR)
+button = by_role(window, Atspi.Role.PUSH_BUTTON)
+if gauge is None or button is None:
+    fail("no single progress bar and push button in the frame:\n" + "\n".join(tree(window)))
+if gauge.get_name() != "Progress" or button.get_name() != "Open":
+    fail("names: gauge %r, button %r" % (gauge.get_name(), button.get_name()))
+if value_of(gauge) != (0, 0, 100):
+    fail("the gauge before a run: " + describe(gauge))
+
+window_id = wait_for("the X window", lambda: subprocess.run(
+    ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE],
+    capture_output=True, text=True).stdout.split())[0]
+subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+wait_for("the focus on Open", lambda: focused(button))
+show("before a run:", application())
+
+# Space opens the dialog, Esc cancels it, and Enter closes the box that says so.
+key("space")
+wait_for("the Open dialog", lambda: modal({"dialog", "file chooser"}))
+key("Escape")
+box = wait_for("the box saying File Not Loaded!", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+show("the box:", box)
+key("Return")
+wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
+wait_for("the focus back on Open", lambda: focused(button))
+if heard:
+    fail("value changes announced without a run: %r" % heard)
+
+# Enter on Open, the file's path typed into the dialog, Enter: a run.
+key("Return")
+wait_for("the Open dialog", lambda: modal({"dialog", "file chooser"}))
+subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
+key("Return")
+wait_for("an announcement during the run", lambda: heard)
+if heard[0] < 100:
+    show("during the run:", application())
+else:
+    print("during the run: over before the first announcement was read")
+
+
+def converted():
+    with open(path, "rb") as done:
+        return done.read() == expected
+
+
+wait_for("the converted file", converted)
+wait_for("the gauge at 100", lambda: gauge.get_current_value() == 100)
+# Known fault: now and then Qt does not take back the activation that openbox hands the form
+# when the Open dialog closes (X has the focus on the form, Qt has no active window), and
+# AT-SPI then reports no focus. Keys still reach the button; that is what is checked below.
+if not wait_for("the focus back on Open", lambda: focused(button), seconds=10, required=False):
+    print("NOTE: the form was not reported active after the run")
+# Announcements still on their way come in while the tree is read.
+show("after the run:", application())
+pump()
+print("value changes announced: %d, values read %s ... %s" % (len(heard), heard[:3], heard[-3:]))
+if not 0 < len(heard) <= 101:
+    fail("%d value changes announced in one run" % len(heard))
+if heard != sorted(heard) or heard[-1] != 100:
+    fail("the values read do not rise to 100: %r" % heard)
+
+# The keys still reach Open after a run: Space, Esc, Enter.
+subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+key("space")
+wait_for("the Open dialog after the run", lambda: modal({"dialog", "file chooser"}))
+key("Escape")
+wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+key("Return")
+wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
+
+# Alt+F4 closes the window and ends the program.
+subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+key("alt+F4")
+try:
+    status = process.wait(timeout=60)
+except subprocess.TimeoutExpired:
+    fail("the program did not end after Alt+F4")
+if status != 0:
+    fail("the program ended with status %d" % status)
+print("ok")
