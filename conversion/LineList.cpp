@@ -208,7 +208,7 @@ void LineList::SaveToFile(const std::string &fileName)
 
 void LineList::SetText(std::u16string_view text)
 {
-    read_ = FileIdentity();
+    read_ = FileAsRead();
     text = text.substr(0, text.find(u'\0'));
     const std::u16string normal = NormalisedCopy(text);
     std::string narrow;
@@ -225,7 +225,7 @@ void LineList::RewriteAndSave(const std::string &fileName, const std::function<v
                               const std::function<void()> &idle)
 {
     // The file loaded is held until its save, whatever the save's outcome.
-    const FileIdentity read = std::exchange(read_, FileIdentity());
+    const FileAsRead read = std::exchange(read_, FileAsRead());
     if (form_ == Form::Saved)
         split();
     if (form_ != Form::Wide) {
@@ -241,7 +241,7 @@ void LineList::RewriteAndSave(const std::string &fileName, const std::function<v
 // no second copy of the text is made unless the save fails. A text in the file is read,
 // rewritten and written by workers; one in memory is rewritten here while the writer's
 // thread writes.
-void LineList::rewriteWhole(const std::string &fileName, const FileIdentity &read, const std::function<void()> &step,
+void LineList::rewriteWhole(const std::string &fileName, const FileAsRead &read, const std::function<void()> &step,
                             const std::function<void()> &idle)
 {
     const bool inFile = form_ == Form::Whole && whole_.inFile;

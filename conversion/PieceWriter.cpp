@@ -14,7 +14,7 @@ constexpr std::size_t kQueued = 3;
 
 } // namespace
 
-PieceWriter::PieceWriter(const std::string &fileName, Writing writing, const FileIdentity &read)
+PieceWriter::PieceWriter(const std::string &fileName, Writing writing, const FileAsRead &read)
     : fileName_(fileName), writing_(writing), read_(read)
 {
 }

@@ -31,7 +31,7 @@ public:
     // Given the identity of the file read, the pieces replace that file only (see
     // SafeFileWriter).
     explicit PieceWriter(const std::string &fileName, Writing writing = Writing::OnItsOwnThread,
-                         const FileIdentity &read = FileIdentity());
+                         const FileAsRead &read = FileAsRead());
     ~PieceWriter();
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
@@ -57,7 +57,7 @@ private:
 
     const std::string fileName_;
     const Writing writing_;
-    const FileIdentity read_;
+    const FileAsRead read_;
     std::optional<SafeFileWriter> writer_;
     std::exception_ptr failure_;
     std::size_t written_ = 0;

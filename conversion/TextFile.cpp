@@ -204,7 +204,7 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
 }
 
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &idle, const FileIdentity &read)
+              const std::function<void()> &idle, const FileAsRead &read)
 {
     SafeFileWriter writer(fileName, read);
     bool first = true;
@@ -223,7 +223,7 @@ void SaveText(const std::string &fileName, std::string_view front, std::string_v
 }
 
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &idle, const FileIdentity &read)
+              const std::function<void()> &idle, const FileAsRead &read)
 {
     // The gap of a line store never splits a surrogate pair, and neither do the pieces.
     SafeFileWriter writer(fileName, read);

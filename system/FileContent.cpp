@@ -53,8 +53,8 @@ bool FileContent::Unchanged() const
 {
     if (handle_ < 0)
         return true;
-    FileIdentity::State now;
-    return FileIdentity::StateOf(handle_, now) && now.SameContent(read_);
+    FileAsRead::State now;
+    return FileAsRead::StateOf(handle_, now) && now.SameContent(read_);
 }
 
 void FileContent::readWhole(const FileReader &reader)

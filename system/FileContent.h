@@ -61,7 +61,7 @@ private:
     void release();
 
     std::size_t size_ = 0;
-    FileIdentity::State read_;
+    FileAsRead::State read_;
     // A descriptor of the file's own, where the file is read as it is asked for.
     std::intptr_t handle_ = -1;
     // Where CloseFile let the file go: its name, and what tells it from another file

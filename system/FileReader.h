@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileIdentity.h"
+#include "FileAsRead.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -24,7 +24,7 @@ public:
     std::size_t Size() const { return size_; }
 
     // Which file was opened, and how it stood then.
-    const FileIdentity &Identity() const { return identity_; }
+    const FileAsRead &Identity() const { return identity_; }
 
     // Reads up to count bytes from offset into target; returns the number read.
     std::size_t ReadAt(std::size_t offset, char *target, std::size_t count) const;
@@ -40,5 +40,5 @@ private:
     // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.
     std::intptr_t handle_ = -1;
     std::size_t size_ = 0;
-    FileIdentity identity_;
+    FileAsRead identity_;
 };

@@ -35,7 +35,7 @@ FileReader::FileReader(const std::string &path)
         throw OpenError(path, SystemErrorText(err));
     }
     // Noted once locked: what another program wrote before that is part of what is read.
-    identity_ = FileIdentity::OfOpenFile(fd, path);
+    identity_ = FileAsRead::OfOpenFile(fd, path);
     size_ = static_cast<std::size_t>(identity_.Read().size);
     handle_ = fd;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileIdentity.h"
+#include "FileAsRead.h"
 
 #include <functional>
 #include <initializer_list>
@@ -29,7 +29,7 @@
 class SafeFileWriter
 {
 public:
-    explicit SafeFileWriter(const std::string &path, const FileIdentity &read = FileIdentity());
+    explicit SafeFileWriter(const std::string &path, const FileAsRead &read = FileAsRead());
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;

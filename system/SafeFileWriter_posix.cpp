@@ -141,7 +141,7 @@ bool IsMountPoint(int folder, const std::string &name)
 class SafeFileWriter::Impl
 {
 public:
-    Impl(const std::string &path, const FileIdentity &read);
+    Impl(const std::string &path, const FileAsRead &read);
     Impl(const Impl &) = delete;
     Impl &operator=(const Impl &) = delete;
 
@@ -164,7 +164,7 @@ private:
 
     const std::string path_;
     // Which file is replaced, and how it stood when read; its folder outlives the names below.
-    FileIdentity identity_;
+    FileAsRead identity_;
     FileDescriptor target_;
     struct stat status_{};
     // The new content's own file, while one stands in for the target.
@@ -179,7 +179,7 @@ private:
     std::vector<RawBuffer<char>> kept_;
 };
 
-SafeFileWriter::Impl::Impl(const std::string &path, const FileIdentity &read)
+SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     : path_(path), identity_(read)
 {
     if (identity_.Known())
@@ -213,8 +213,8 @@ void SafeFileWriter::Impl::openRead()
         throw CreateError(path_, SystemErrorText(err));
     }
     lock();
-    FileIdentity::State now;
-    if (!FileIdentity::StateOf(target_.get(), now) || now != identity_.Read())
+    FileAsRead::State now;
+    if (!FileAsRead::StateOf(target_.get(), now) || now != identity_.Read())
         throw ChangedError(path_);
 }
 
@@ -230,7 +230,7 @@ void SafeFileWriter::Impl::openByPath()
     if (!S_ISREG(status.st_mode))
         throw CreateError(path_, "Not a regular file");
     lock();
-    identity_ = FileIdentity::OfOpenFile(target_.get(), path_);
+    identity_ = FileAsRead::OfOpenFile(target_.get(), path_);
 }
 
 // Against other writers: flock and record locks alike, never waited for.
@@ -247,16 +247,16 @@ void SafeFileWriter::Impl::lock()
 // stood when read, change time included.
 bool SafeFileWriter::Impl::nameHolds(bool sameState) const
 {
-    FileIdentity::State there;
-    if (!FileIdentity::StateAt(identity_.Folder(), identity_.Name(), there))
+    FileAsRead::State there;
+    if (!FileAsRead::StateAt(identity_.Folder(), identity_.Name(), there))
         return false;
     return sameState ? there == identity_.Read() : there.SameFile(identity_.Read());
 }
 
 void SafeFileWriter::Impl::checkUnchanged() const
 {
-    FileIdentity::State now;
-    if (!FileIdentity::StateOf(target_.get(), now) || now != identity_.Read())
+    FileAsRead::State now;
+    if (!FileAsRead::StateOf(target_.get(), now) || now != identity_.Read())
         throw ChangedError(path_);
     if (identity_.Folder() >= 0 && !nameHolds(true))
         throw ChangedError(path_);
@@ -424,8 +424,8 @@ void SafeFileWriter::Impl::commitNewFile()
         checkUnchanged();
         if (::renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) == 0) {
             // The change time went with the rename; the rest tells whether it is the file read.
-            FileIdentity::State out;
-            if (!FileIdentity::StateAt(folder, newName_.get(), out) || !out.SameContent(identity_.Read())) {
+            FileAsRead::State out;
+            if (!FileAsRead::StateAt(folder, newName_.get(), out) || !out.SameContent(identity_.Read())) {
                 if (::renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) != 0)
                     newName_.release();  // the other program's file is not ours to remove
                 throw ChangedError(path_);
@@ -479,7 +479,7 @@ void SafeFileWriter::Impl::replaceInPlaceFromNewFile()
         throw WriteError();
 }
 
-SafeFileWriter::SafeFileWriter(const std::string &path, const FileIdentity &read)
+SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
     : impl_(std::make_unique<Impl>(path, read))
 {
 }

@@ -122,10 +122,10 @@ std::wstring NameOf(const std::wstring &path)
 }
 
 // Whether the file open as handle is the one read, as it was read.
-bool IsAsRead(HANDLE file, const FileIdentity &read)
+bool IsAsRead(HANDLE file, const FileAsRead &read)
 {
-    FileIdentity::State now;
-    return !read.Known() || (FileIdentity::StateOf(reinterpret_cast<std::intptr_t>(file), now) && now == read.Read());
+    FileAsRead::State now;
+    return !read.Known() || (FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file), now) && now == read.Read());
 }
 
 } // namespace
@@ -133,7 +133,7 @@ bool IsAsRead(HANDLE file, const FileIdentity &read)
 class SafeFileWriter::Impl
 {
 public:
-    Impl(const std::string &path, const FileIdentity &read);
+    Impl(const std::string &path, const FileAsRead &read);
     ~Impl();
     Impl(const Impl &) = delete;
     Impl &operator=(const Impl &) = delete;
@@ -150,7 +150,7 @@ private:
 
     std::string name_;
     std::wstring path_;
-    FileIdentity read_;
+    FileAsRead read_;
     // The target opened without sharing, from the start where nothing else of ours has it
     // open, else from the commit on; or until then a handle that only looks at it.
     Win32Handle target_;
@@ -165,7 +165,7 @@ private:
     std::string pending_;
 };
 
-SafeFileWriter::Impl::Impl(const std::string &path, const FileIdentity &read)
+SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     : name_(path), path_(ApiPath(path)), read_(read)
 {
     // Opening for writing with no sharing proves that we may write the file and that no
@@ -344,7 +344,7 @@ void SafeFileWriter::Impl::commitInPlace()
         throw WriteError();
 }
 
-SafeFileWriter::SafeFileWriter(const std::string &path, const FileIdentity &read)
+SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
     : impl_(std::make_unique<Impl>(path, read))
 {
 }

@@ -1,4 +1,4 @@
-#include "FileIdentity.h"
+#include "FileAsRead.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,9 +10,9 @@
 
 namespace {
 
-FileIdentity::State StateFrom(const struct stat &status)
+FileAsRead::State StateFrom(const struct stat &status)
 {
-    FileIdentity::State state;
+    FileAsRead::State state;
     state.device = static_cast<std::uint64_t>(status.st_dev);
     state.index = static_cast<std::uint64_t>(status.st_ino);
     state.size = static_cast<std::uint64_t>(status.st_size);
@@ -39,13 +39,13 @@ std::string RealPath(int fd, const std::string &path, bool fromDescriptor)
 
 } // namespace
 
-FileIdentity::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
+FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
                          const State &stateRead)
     : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
 {
 }
 
-FileIdentity::Held::~Held()
+FileAsRead::Held::~Held()
 {
     if (folder >= 0)
         ::close(static_cast<int>(folder));
@@ -53,7 +53,7 @@ FileIdentity::Held::~Held()
         ::close(static_cast<int>(file));
 }
 
-bool FileIdentity::StateOf(std::intptr_t handle, State &state)
+bool FileAsRead::StateOf(std::intptr_t handle, State &state)
 {
     struct stat status;
     if (::fstat(static_cast<int>(handle), &status) != 0)
@@ -62,7 +62,7 @@ bool FileIdentity::StateOf(std::intptr_t handle, State &state)
     return true;
 }
 
-bool FileIdentity::StateAt(std::intptr_t folder, const std::string &name, State &state)
+bool FileAsRead::StateAt(std::intptr_t folder, const std::string &name, State &state)
 {
     struct stat status;
     if (::fstatat(static_cast<int>(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -71,12 +71,12 @@ bool FileIdentity::StateAt(std::intptr_t folder, const std::string &name, State 
     return true;
 }
 
-FileIdentity FileIdentity::OfOpenFile(std::intptr_t handle, const std::string &path)
+FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
 {
     const int fd = static_cast<int>(handle);
     State state;
     StateOf(handle, state);
-    FileIdentity identity;
+    FileAsRead identity;
     // Held open, a file removed while the run goes on cannot give its inode number to the
     // next one made, which would then pass for it. Its locks stay with the reader's descriptor.
     const int pinned = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

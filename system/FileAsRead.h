@@ -9,7 +9,7 @@
 // and the file's own name in it (the symbolic links on the way were followed once, when the
 // file was opened), with its device and inode, size, modification and change times. On
 // Windows: the volume serial number and file index, size and last-write time.
-class FileIdentity
+class FileAsRead
 {
 public:
     // What the system tells of a file, in its own units.
@@ -32,12 +32,12 @@ public:
     };
 
     // None: a save that finds the file by its path, as a save of a text not read from it.
-    FileIdentity() = default;
+    FileAsRead() = default;
 
     // The identity of the file open as handle (a descriptor on POSIX, a HANDLE on Windows),
     // opened through path. On POSIX the file is then looked for by its real name in its
     // folder; where it is not found there, the identity has no folder (Folder() is -1).
-    static FileIdentity OfOpenFile(std::intptr_t handle, const std::string &path);
+    static FileAsRead OfOpenFile(std::intptr_t handle, const std::string &path);
 
     // What the system tells now of the file open as handle; false where it cannot tell.
     static bool StateOf(std::intptr_t handle, State &state);

@@ -1,17 +1,17 @@
-#include "FileIdentity.h"
+#include "FileAsRead.h"
 
 #include <utility>
 #include <windows.h>
 
-FileIdentity::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
+FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
                          const State &stateRead)
     : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
 {
 }
 
-FileIdentity::Held::~Held() = default;
+FileAsRead::Held::~Held() = default;
 
-bool FileIdentity::StateOf(std::intptr_t handle, State &state)
+bool FileAsRead::StateOf(std::intptr_t handle, State &state)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &information))
@@ -25,18 +25,18 @@ bool FileIdentity::StateOf(std::intptr_t handle, State &state)
     return true;
 }
 
-bool FileIdentity::StateAt(std::intptr_t, const std::string &, State &)
+bool FileAsRead::StateAt(std::intptr_t, const std::string &, State &)
 {
     return false;
 }
 
 // The file is opened again by its path, without sharing, right before it is replaced: the
 // state is compared there.
-FileIdentity FileIdentity::OfOpenFile(std::intptr_t handle, const std::string &)
+FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &)
 {
     State state;
     StateOf(handle, state);
-    FileIdentity identity;
+    FileAsRead identity;
     identity.held_ = std::make_shared<const Held>(-1, -1, std::string(), state);
     return identity;
 }
