@@ -40,7 +40,9 @@ awk_rewrite='NR>1{printf "%s.%s.%s,00:00,%s,%s,%s,%s\r\n", substr($1,1,4), subst
 declare -a names=()
 declare -A prepares=() commands=()
 row() { names+=("$1"); prepares[$1]=$2; commands[$1]=$3; }
-fresh() { echo "cp $work/$1 $work/run.csv && sync"; }
+fresh() { echo "rm -f $work/link.csv && cp $work/$1 $work/run.csv && sync"; }
+# The same with a second hard link to the copy, so that the save overwrites it in place.
+linked() { echo "rm -f $work/link.csv && cp $work/$1 $work/run.csv && ln $work/run.csv $work/link.csv && sync"; }
 time_rounds() {
   local round name
   for round in $(seq 0 "$runs"); do
@@ -62,6 +64,7 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 row cp "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
 row mawk "$(fresh ansi.csv)" "mawk -F, '$awk_rewrite' $work/run.csv > $work/awk.csv"
 row core "$(fresh ansi.csv)" "$bench $work/run.csv"
+row inplace "$(linked ansi.csv)" "$bench $work/run.csv"
 row window "$(fresh ansi.csv)" "$window_bench $work/run.csv"
 row utf8 "$(fresh utf8.csv)" "$bench $work/run.csv"
 row utf16 "$(fresh utf16.csv)" "$bench $work/run.csv"
@@ -72,6 +75,7 @@ time_rounds
 t_cp=$(timing cp)
 t_awk=$(timing mawk)
 t_core=$(timing core)
+t_inplace=$(timing inplace)
 t_window=$(timing window)
 t_utf8=$(timing utf8)
 t_utf16=$(timing utf16)
@@ -95,6 +99,9 @@ for round in $(seq "$runs"); do
     fi
   done
 done
+bash -c "$(linked ansi.csv)" && "$bench" "$work/run.csv" > /dev/null
+cmp -s "$work/run.csv" "$work/awk.csv" && cmp -s "$work/link.csv" "$work/awk.csv" && same_inplace=yes || same_inplace=NO
+rm -f "$work/link.csv"
 for input in utf8 utf16; do
   cp "$work/$input.csv" "$work/run.csv"; "$bench" "$work/run.csv" > /dev/null
   cmp -s "$work/run.csv" "$work/awk.csv" && eval "same_$input=yes" || eval "same_$input=NO"
@@ -106,7 +113,7 @@ verdict() { awk -v v="$1" -v op="$2" -v limit="$3" 'BEGIN{ok = (op == "<=") ? v 
 
 printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x cp" "user s" "system s"
 for row in "cp=$t_cp" "cp, UTF-8 file=$t_cp_utf8" "cp, UTF-16 LE file (twice the size)=$t_cp_utf16" \
-           "mawk one-liner=$t_awk" "core mode=$t_core" "window mode=$t_window" \
+           "mawk one-liner=$t_awk" "core mode=$t_core" "core, in place (a second hard link)=$t_inplace" "window mode=$t_window" \
            "core, UTF-8 with mark=$t_utf8" "core, UTF-16 LE with mark=$t_utf16" "core, $small records=$t_small"; do
   IFS=: read -r median user system <<< "${row##*=}"
   printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_cp")")" "$user" "$system"
@@ -130,6 +137,7 @@ printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
 check() { printf '%-52s %10s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
 check "core mode / cp" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 2
 check "core mode / cp (the goal)" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 1.5
+check "in place / core mode" "$(ratio "$(wall "$t_inplace")" "$(wall "$t_core")")" "<=" 1.2
 check "mawk / core mode" "$(ratio "$(wall "$t_awk")" "$(wall "$t_core")")" ">=" 10
 check "window run / core run, click to saved" "$(ratio "$window_run" "$core_run")" "<=" 1.1
 check "longest stretch without events, click to saved, ms" "$silence" "<=" 50
@@ -147,6 +155,7 @@ printf '%-52s %10s\n' "before the first line and after the last, ms, worst" "$lo
 printf '%-52s %10s\n' "memo document during the window run" "$document"
 printf '%-52s %10s\n' "output equals mawk's (core / window)" "$same / $same_window"
 printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE)" "$same_utf8 / $same_utf16"
+printf '%-52s %10s\n' "output equals mawk's (in place, both names)" "$same_inplace"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- The Windows program under Wine (build/windows, or WIN_BUILD): the same file, its run

@@ -22,6 +22,11 @@ Exception OpenError(const std::string &path, const std::string &reason);
 // "Cannot create file "<absolute path>". <reason>"
 Exception CreateError(const std::string &path, const std::string &reason);
 
+// "Cannot create file "<absolute path>". The file was changed by another program during the
+// conversion": the name no longer names the file that was read, or that file was written to
+// since.
+Exception ChangedError(const std::string &path);
+
 // "Stream read error": a read failed after the file was opened.
 Exception ReadError();
 

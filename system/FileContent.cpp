@@ -17,7 +17,7 @@ FileContent::~FileContent()
 }
 
 FileContent::FileContent(FileContent &&other) noexcept
-    : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)),
+    : size_(std::exchange(other.size_, 0)), read_(other.read_), handle_(std::exchange(other.handle_, -1)),
       path_(std::move(other.path_)), copy_(std::move(other.copy_))
 {
     std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
@@ -28,6 +28,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
     if (this != &other) {
         release();
         size_ = std::exchange(other.size_, 0);
+        read_ = other.read_;
         handle_ = std::exchange(other.handle_, -1);
         path_ = std::move(other.path_);
         std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
@@ -46,6 +47,14 @@ void FileContent::Read(std::size_t offset, char *target, std::size_t count) cons
         throw ReadError();
     else if (count > 0)
         std::memcpy(target, copy_.data() + offset, count);
+}
+
+bool FileContent::Unchanged() const
+{
+    if (handle_ < 0)
+        return true;
+    FileAsRead::State now;
+    return FileAsRead::StateOf(handle_, now) && now.SameContent(read_);
 }
 
 void FileContent::readWhole(const FileReader &reader)

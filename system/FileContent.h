@@ -32,6 +32,11 @@ public:
     // in memory whole.
     static bool ReadsFromTheFile();
 
+    // Whether the bytes are still those the reader saw: true where they are held in memory;
+    // where they are read from the file, whether the file has kept its size and
+    // modification time.
+    bool Unchanged() const;
+
     // Lets the file go before a save replaces it (on Windows; elsewhere an open file does
     // not stand in the way, and nothing changes), and opens it again for more reads. The
     // reopening throws "Stream read error" where the file is no longer the one read, or
@@ -56,6 +61,7 @@ private:
     void release();
 
     std::size_t size_ = 0;
+    FileAsRead::State read_;
     // A descriptor of the file's own, where the file is read as it is asked for.
     std::intptr_t handle_ = -1;
     // Where CloseFile let the file go: its name, and what tells it from another file

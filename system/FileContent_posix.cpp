@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size())
+    : size_(reader.Size()), read_(reader.Identity().Read())
 {
     // A descriptor of its own keeps the file open once the reader closes its one; the
     // reader's lock goes with the reader.

@@ -32,7 +32,7 @@ bool Identify(HANDLE file, std::uint64_t (&identity)[4])
 } // namespace
 
 FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size())
+    : size_(reader.Size()), read_(reader.Identity().Read())
 {
     // A handle of its own to the reader's open file keeps its sharing once the reader
     // closes its one: other programs may read the file, none may change it.

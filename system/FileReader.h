@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAsRead.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -8,7 +9,8 @@
 
 // A regular file opened for reading, shared with other readers only, so that no writer
 // changes it while it is read. Never blocks: a folder, pipe or device is refused, as is a
-// file that another process holds open (POSIX: locked) for writing.
+// file that another process holds open (POSIX: locked with flock, lockf or fcntl) for
+// writing. The file's identity is noted as it is opened, for the save that follows.
 class FileReader
 {
 public:
@@ -20,6 +22,9 @@ public:
 
     // The size when the file was opened.
     std::size_t Size() const { return size_; }
+
+    // Which file was opened, and how it stood then.
+    const FileAsRead &Identity() const { return identity_; }
 
     // Reads up to count bytes from offset into target; returns the number read.
     std::size_t ReadAt(std::size_t offset, char *target, std::size_t count) const;
@@ -35,4 +40,5 @@ private:
     // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.
     std::intptr_t handle_ = -1;
     std::size_t size_ = 0;
+    FileAsRead identity_;
 };

@@ -1,6 +1,7 @@
 #include "FileReader.h"
 
 #include "Exception.h"
+#include "RecordLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,18 +27,23 @@ FileReader::FileReader(const std::string &path)
         throw OpenError(path, S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR)
                                                       : std::string("Not a regular file"));
     }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        const int err = errno;
+    int err = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
+    if (err == 0)
+        err = LockRecords(fd, F_RDLCK);
+    if (err != 0) {
         ::close(fd);
         throw OpenError(path, SystemErrorText(err));
     }
-    size_ = static_cast<std::size_t>(status.st_size);
+    // Noted once locked: what another program wrote before that is part of what is read.
+    identity_ = FileAsRead::OfOpenFile(fd, path);
+    size_ = static_cast<std::size_t>(identity_.Read().size);
     handle_ = fd;
 }
 
 FileReader::~FileReader()
 {
-    // FileContent keeps a descriptor of its own to this open file, and so would hold the lock.
+    // FileContent keeps a descriptor of its own to this open file, and so would hold the locks.
+    LockRecords(static_cast<int>(handle_), F_UNLCK);
     ::flock(static_cast<int>(handle_), LOCK_UN);
     ::close(static_cast<int>(handle_));
 }

@@ -32,6 +32,7 @@ FileReader::FileReader(const std::string &path)
     if (!::GetFileSizeEx(file.get(), &size))
         throw OpenError(path, LastErrorText());
     size_ = static_cast<std::size_t>(size.QuadPart);
+    identity_ = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(file.get()), path);
     handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }
 

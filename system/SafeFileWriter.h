@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileAsRead.h"
+
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -10,25 +13,34 @@
 //
 // Constructing the writer opens the target for writing and locks it against other
 // writers (on Windows: opens it without sharing, and refuses a read-only, hidden or system
-// file): when that fails, nothing is written and "Cannot create file ..." is thrown. The
-// new content then goes to a file of its own beside the target (a symbolic link is
-// followed to its end, and stays a link), which carries the target's owner, permissions
-// and attributes (on POSIX its ACL and extended attributes too; when those cannot be
-// copied, "Cannot create file ..." is thrown) and takes the target's place in one step on
-// Commit. Where no such file can stand in for the target, the content is kept until
-// Commit, which reserves the space in the target before overwriting it in place. Any
-// failure to write throws "Stream write error"; a writer destroyed without Commit leaves
-// the target as it was and nothing beside it.
+// file): when that fails, nothing is written and "Cannot create file ..." is thrown. Given
+// the identity of the file a run read, the writer replaces that file and no other: on
+// POSIX it goes from the folder found when the file was read to the file's own name there,
+// following no symbolic link, and wherever the name no longer names that file as it was
+// read (moved, removed, replaced, written to), it throws the create error that says the
+// file was changed by another program, creating nothing. The new content then goes to a
+// file of its own beside the target (a symbolic link stays a link), which carries the
+// target's owner, permissions and attributes (on POSIX its ACL and extended attributes too;
+// when those cannot be copied, "Cannot create file ..." is thrown) and takes the target's
+// place in one step on Commit. Where no such file can stand in for the target, the content
+// is kept until it is written over the target in place, once the space is reserved. Any
+// failure to write throws "Stream write error"; a writer destroyed without Commit leaves the
+// target as it was and nothing beside it.
 class SafeFileWriter
 {
 public:
-    explicit SafeFileWriter(const std::string &path);
+    explicit SafeFileWriter(const std::string &path, const FileAsRead &read = FileAsRead());
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
     // Appends bytes to the new content.
     void Write(std::string_view bytes);
+
+    // Where the content goes over the target in place: writes it there a piece at a time,
+    // calling idle between the pieces. INT, TERM and HUP arriving meanwhile take effect once
+    // the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
+    void Overwrite(const std::function<void()> &idle = {});
 
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
     void Commit();

@@ -1,20 +1,30 @@
 #include "SafeFileWriter.h"
 
 #include "AccessCopy.h"
+#include "DeferredSignals.h"
 #include "Exception.h"
+#include "RawBuffer.h"
+#include "RecordLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdio>
+#include <exception>
 #include <fcntl.h>
+#include <random>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <random>
-#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The content of an in-place save is kept in blocks of this size: each its own mapping,
+// faulted in as huge pages, and never moved as it grows.
+constexpr std::size_t kKeptBlock = std::size_t(4) << 20;
 
 class FileDescriptor
 {
@@ -54,64 +64,56 @@ bool WriteAllAt(int fd, std::size_t offset, std::string_view bytes)
     return true;
 }
 
-std::string DirectoryOf(const std::string &path)
+void SyncFolder(int folder)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncDirectory(const std::string &directory)
-{
-    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0)
         ::fsync(fd.get());
 }
 
-// A name in the file system that is removed with its owner unless it was given up.
+// A name in the folder that is removed with its owner unless it was given up.
 class OwnedName
 {
 public:
     OwnedName() = default;
-    explicit OwnedName(std::string name) : name_(std::move(name)) {}
+    OwnedName(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
     ~OwnedName()
     {
         if (!name_.empty())
-            ::unlink(name_.c_str());
+            ::unlinkat(folder_, name_.c_str(), 0);
     }
-    OwnedName(OwnedName &&other) noexcept : name_(std::exchange(other.name_, {})) {}
+    OwnedName(OwnedName &&other) noexcept : folder_(other.folder_), name_(std::exchange(other.name_, {})) {}
     OwnedName &operator=(OwnedName &&other) noexcept
     {
         OwnedName(std::move(other)).swap(*this);
         return *this;
     }
-    void swap(OwnedName &other) noexcept { name_.swap(other.name_); }
+    void swap(OwnedName &other) noexcept
+    {
+        std::swap(folder_, other.folder_);
+        name_.swap(other.name_);
+    }
     bool empty() const { return name_.empty(); }
     const std::string &get() const { return name_; }
     void release() { name_.clear(); }
 
 private:
+    int folder_ = -1;
     std::string name_;
 };
 
-// ".<name>.XXXXXX" beside path, for mkostemp or for FillRandom. A long name is cut short so
-// that the hidden one stays within the length a folder entry may have.
-std::string HiddenPattern(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string base = path.substr(slash + 1);
-    constexpr std::size_t kAdded = std::char_traits<char>::length("..XXXXXX");
-    return path.substr(0, slash + 1) + "." + base.substr(0, NAME_MAX - kAdded) + ".XXXXXX";
-}
-
-void FillRandom(std::string &pattern)
+// A fresh ".<name>.XXXXXX" with six random letters. A long name is cut short so that the
+// hidden one stays within the length a folder entry may have.
+std::string HiddenName(const std::string &name)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::size_t kAdded = std::char_traits<char>::length("..XXXXXX");
+    std::string hidden = "." + name.substr(0, NAME_MAX - kAdded) + ".";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i)
-        pattern[i] = kLetters[pick(random)];
+    for (int i = 0; i < 6; ++i)
+        hidden += kLetters[pick(random)];
+    return hidden;
 }
 
 // The name through which an open file without a name of its own can be linked into a folder.
@@ -120,27 +122,51 @@ std::string ProcName(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Whether name in folder is a mount point of its own (a single file bind-mounted, as
+// containers mount one): a rename over it fails with EBUSY.
+bool IsMountPoint(int folder, const std::string &name)
+{
+    struct statx file{};
+    struct statx parent{};
+    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0
+        || ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) != 0)
+        return false;
+    if (file.stx_dev_major != parent.stx_dev_major || file.stx_dev_minor != parent.stx_dev_minor)
+        return true;
+    return (file.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0 && file.stx_mnt_id != parent.stx_mnt_id;
+}
+
 } // namespace
 
 class SafeFileWriter::Impl
 {
 public:
-    explicit Impl(const std::string &path);
+    Impl(const std::string &path, const FileAsRead &read);
     Impl(const Impl &) = delete;
     Impl &operator=(const Impl &) = delete;
 
     void write(std::string_view bytes);
+    void overwrite(const std::function<void()> &idle);
     void commit();
 
 private:
-    void openNewFile(const std::string &path);
+    void openRead();
+    void openByPath();
+    void lock();
+    bool nameHolds(bool sameState) const;
+    void checkUnchanged() const;
+    void openNewFile();
     void nameNewFile();
     void commitNewFile();
-    void commitInPlace();
+    void replaceInPlaceFromNewFile();
+    void overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
+                          const std::function<void()> &idle);
 
+    const std::string path_;
+    // Which file is replaced, and how it stood when read; its folder outlives the names below.
+    FileAsRead identity_;
     FileDescriptor target_;
     struct stat status_{};
-    std::string realPath_;
     // The new content's own file, while one stands in for the target.
     FileDescriptor newFile_;
     // Its hidden name: from the start where the file system makes no unnamed file, else only
@@ -148,52 +174,119 @@ private:
     OwnedName newName_;
     std::size_t written_ = 0;
     // The new content, where it must wait to be written over the target in place.
-    std::string pending_;
+    bool inPlace_ = false;
+    bool overwritten_ = false;
+    std::vector<RawBuffer<char>> kept_;
 };
 
-SafeFileWriter::Impl::Impl(const std::string &path)
+SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
+    : path_(path), identity_(read)
 {
-    // Opening for writing proves that we may write the file before anything changes.
-    target_ = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    if (target_.get() < 0)
-        throw CreateError(path, SystemErrorText(errno));
+    if (identity_.Known())
+        openRead();
+    else
+        openByPath();
     if (::fstat(target_.get(), &status_) != 0)
-        throw CreateError(path, SystemErrorText(errno));
-    if (!S_ISREG(status_.st_mode))
-        throw CreateError(path, "Not a regular file");
-    if (::flock(target_.get(), LOCK_EX | LOCK_NB) != 0)
-        throw CreateError(path, SystemErrorText(errno));
+        throw CreateError(path_, SystemErrorText(errno));
+    // A file with other names would be parted from them by a replacement, and a file
+    // mounted on its own cannot be replaced.
+    if (identity_.Folder() >= 0 && status_.st_nlink == 1
+        && !IsMountPoint(static_cast<int>(identity_.Folder()), identity_.Name()))
+        openNewFile();
+    inPlace_ = newFile_.get() < 0;
+}
 
-    char resolved[PATH_MAX];
-    struct stat atResolved;
-    const bool resolvable = ::realpath(path.c_str(), resolved) != nullptr
-        && ::stat(resolved, &atResolved) == 0 && atResolved.st_dev == status_.st_dev
-        && atResolved.st_ino == status_.st_ino;
-    if (resolvable && status_.st_nlink == 1) {
-        realPath_ = resolved;
-        openNewFile(path);
+// The file that was read, reached from its folder by its own name, following no link: a
+// name that no longer names it, as it was read, is a file changed by another program.
+void SafeFileWriter::Impl::openRead()
+{
+    const int folder = static_cast<int>(identity_.Folder());
+    if (folder < 0)
+        throw ChangedError(path_);
+    // Opening for writing proves that we may write the file before anything changes.
+    target_ = FileDescriptor(::openat(folder, identity_.Name().c_str(),
+                                      O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (target_.get() < 0) {
+        const int err = errno;
+        if (!nameHolds(false))
+            throw ChangedError(path_);
+        throw CreateError(path_, SystemErrorText(err));
     }
+    lock();
+    FileAsRead::State now;
+    if (!FileAsRead::StateOf(target_.get(), now) || now != identity_.Read())
+        throw ChangedError(path_);
+}
+
+// A save of a text that was not read from the file: the path is resolved here, once.
+void SafeFileWriter::Impl::openByPath()
+{
+    target_ = FileDescriptor(::open(path_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    if (target_.get() < 0)
+        throw CreateError(path_, SystemErrorText(errno));
+    struct stat status;
+    if (::fstat(target_.get(), &status) != 0)
+        throw CreateError(path_, SystemErrorText(errno));
+    if (!S_ISREG(status.st_mode))
+        throw CreateError(path_, "Not a regular file");
+    lock();
+    identity_ = FileAsRead::OfOpenFile(target_.get(), path_);
+}
+
+// Against other writers: flock and record locks alike, never waited for.
+void SafeFileWriter::Impl::lock()
+{
+    int err = ::flock(target_.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (err == 0)
+        err = LockRecords(target_.get(), F_WRLCK);
+    if (err != 0)
+        throw CreateError(path_, SystemErrorText(err));
+}
+
+// Whether the file's name in its folder still names the file read; with sameState, as it
+// stood when read, change time included.
+bool SafeFileWriter::Impl::nameHolds(bool sameState) const
+{
+    FileAsRead::State there;
+    if (!FileAsRead::StateAt(identity_.Folder(), identity_.Name(), there))
+        return false;
+    return sameState ? there == identity_.Read() : there.SameFile(identity_.Read());
+}
+
+void SafeFileWriter::Impl::checkUnchanged() const
+{
+    FileAsRead::State now;
+    if (!FileAsRead::StateOf(target_.get(), now) || now != identity_.Read())
+        throw ChangedError(path_);
+    if (identity_.Folder() >= 0 && !nameHolds(true))
+        throw ChangedError(path_);
 }
 
 // A new file in the real target's folder with its owner, mode, ACL and extended attributes;
 // unnamed where the file system allows it, so that nothing is left behind if the program
 // ends before Commit. Leaves newFile_ closed, with nothing left behind, when no such file
 // can stand in for the target.
-void SafeFileWriter::Impl::openNewFile(const std::string &path)
+void SafeFileWriter::Impl::openNewFile()
 {
-    FileDescriptor fd(::open(DirectoryOf(realPath_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    const int folder = static_cast<int>(identity_.Folder());
+    FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     // The file is named through /proc on Commit; without /proc a named file stands in.
     if (fd.get() >= 0 && ::access(ProcName(fd.get()).c_str(), F_OK) != 0)
         fd = FileDescriptor();
     OwnedName name;
     if (fd.get() < 0) {
         // Refused (EOPNOTSUPP, EISDIR, EINVAL: no unnamed files here), or the folder admits
-        // no new file at all, which mkostemp finds out too.
-        std::string pattern = HiddenPattern(realPath_);
-        fd = FileDescriptor(::mkostemp(pattern.data(), O_CLOEXEC));
+        // no new file at all, which the named file finds out too.
+        for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+            std::string hidden = HiddenName(identity_.Name());
+            fd = FileDescriptor(::openat(folder, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (fd.get() >= 0)
+                name = OwnedName(folder, std::move(hidden));
+            else if (errno != EEXIST)
+                return;
+        }
         if (fd.get() < 0)
             return;
-        name = OwnedName(std::move(pattern));
     }
     // Giving the file another owner needs privileges; without them the target is
     // overwritten in place, which keeps everything it carries.
@@ -201,74 +294,57 @@ void SafeFileWriter::Impl::openNewFile(const std::string &path)
         return;
     // A copy that fails (an input/output error, no space for the attributes) fails the save
     // before anything is written rather than quietly losing what the file carries.
-    if (const int err = CopyAccessAndAttributes(realPath_, target_.get(), realPath_, fd.get()); err != 0)
-        throw CreateError(path, SystemErrorText(err));
+    if (const int err = CopyAccessAndAttributes(path_, target_.get(), path_, fd.get()); err != 0)
+        throw CreateError(path_, SystemErrorText(err));
     newFile_ = std::move(fd);
     newName_ = std::move(name);
 }
 
 void SafeFileWriter::Impl::write(std::string_view bytes)
 {
-    if (newFile_.get() < 0) {
-        pending_.append(bytes);
+    if (!inPlace_) {
+        if (!WriteAllAt(newFile_.get(), written_, bytes))
+            throw WriteError();
+        written_ += bytes.size();
         return;
     }
-    if (!WriteAllAt(newFile_.get(), written_, bytes))
-        throw WriteError();
     written_ += bytes.size();
-}
-
-void SafeFileWriter::Impl::commit()
-{
-    if (newFile_.get() >= 0)
-        commitNewFile();
-    else
-        commitInPlace();
-}
-
-// Links the finished, flushed unnamed file into the folder under a fresh hidden name, the
-// moment before that name replaces the target.
-void SafeFileWriter::Impl::nameNewFile()
-{
-    const std::string from = ProcName(newFile_.get());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = HiddenPattern(realPath_);
-        FillRandom(name);
-        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            newName_ = OwnedName(std::move(name));
-            return;
+    while (!bytes.empty()) {
+        if (kept_.empty() || kept_.back().size() == kKeptBlock) {
+            kept_.emplace_back();
+            kept_.back().reserve(kKeptBlock);
         }
-        if (errno != EEXIST)
-            break;
+        RawBuffer<char> &block = kept_.back();
+        const std::size_t count = std::min(bytes.size(), kKeptBlock - block.size());
+        block.append(bytes.data(), count);
+        bytes.remove_prefix(count);
     }
-    throw WriteError();
 }
 
-void SafeFileWriter::Impl::commitNewFile()
+void SafeFileWriter::Impl::overwrite(const std::function<void()> &idle)
 {
-    if (::fsync(newFile_.get()) != 0)
-        throw WriteError();
-    Observe("replace");
-    // Nothing but the rename between naming the file and replacing the target: a program
-    // killed in between leaves the name behind.
-    if (newName_.empty())
-        nameNewFile();
-    if (::rename(newName_.get().c_str(), realPath_.c_str()) != 0)
-        throw WriteError();
-    newName_.release();
-    Observe("replaced");
-    // After fsync, closing has nothing left to report.
-    newFile_ = FileDescriptor();
-    SyncDirectory(DirectoryOf(realPath_));
+    if (!inPlace_ || overwritten_)
+        return;
+    checkUnchanged();
+    std::size_t next = 0;
+    overwriteInPlace(written_, [&] {
+        if (next == kept_.size())
+            return std::string_view();
+        const RawBuffer<char> &block = kept_[next++];
+        return std::string_view(block.data(), block.size());
+    }, idle);
+    kept_.clear();
 }
 
-// Overwrites the target in place after reserving the space the new content needs, so a
-// full disk is found before the first byte of the old content is touched.
-void SafeFileWriter::Impl::commitInPlace()
+// Overwrites the target in place with the pieces next() gives, after reserving the space
+// they need, so a full disk is found before the first byte of the old content is touched.
+// INT, TERM and HUP wait until the whole new content is there; a kill cannot be held.
+void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
+                                            const std::function<void()> &idle)
 {
     const int fd = target_.get();
-    const std::size_t total = pending_.size();
     const auto oldSize = static_cast<std::size_t>(status_.st_size);
+    const DeferredSignals held;
     if (total > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(total)) != 0) {
         const bool unsupported = errno == EOPNOTSUPP;
         if (!unsupported || total > oldSize) {
@@ -277,17 +353,147 @@ void SafeFileWriter::Impl::commitInPlace()
             throw WriteError();
         }
     }
-    if (!WriteAllAt(fd, 0, pending_) || ::ftruncate(fd, static_cast<off_t>(total)) != 0 || ::fsync(fd) != 0)
+    // The pump runs between the pieces, but its failure waits until the content is whole.
+    std::exception_ptr idleFailure;
+    std::size_t offset = 0;
+    for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+        if (offset > 0 && idle && !idleFailure) {
+            try {
+                idle();
+            } catch (...) {
+                idleFailure = std::current_exception();
+            }
+        }
+        if (!WriteAllAt(fd, offset, piece))
+            throw WriteError();
+        offset += piece.size();
+    }
+    if (::ftruncate(fd, static_cast<off_t>(total)) != 0)
+        throw WriteError();
+    overwritten_ = true;
+    if (idleFailure)
+        std::rethrow_exception(idleFailure);
+}
+
+void SafeFileWriter::Impl::commit()
+{
+    if (!inPlace_) {
+        commitNewFile();
+        return;
+    }
+    overwrite({});
+    if (::fsync(target_.get()) != 0)
         throw WriteError();
 }
 
-SafeFileWriter::SafeFileWriter(const std::string &path) : impl_(std::make_unique<Impl>(path)) {}
+// Links the finished, flushed unnamed file into the folder under a fresh hidden name, the
+// moment before that name replaces the target.
+void SafeFileWriter::Impl::nameNewFile()
+{
+    const std::string from = ProcName(newFile_.get());
+    const int folder = static_cast<int>(identity_.Folder());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = HiddenName(identity_.Name());
+        if (::linkat(AT_FDCWD, from.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            newName_ = OwnedName(folder, std::move(name));
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw WriteError();
+}
+
+// The new file takes the name in one step: exchanged with what the name holds, which must
+// then prove to be the file read, as it was read, or it gets its name back. Where the file
+// system exchanges no names, a plain rename follows the last check instead.
+void SafeFileWriter::Impl::commitNewFile()
+{
+    if (::fsync(newFile_.get()) != 0)
+        throw WriteError();
+    Observe("replace");
+    const int folder = static_cast<int>(identity_.Folder());
+    const char *const name = identity_.Name().c_str();
+    {
+        // Between naming the new file and the old one's removal, INT, TERM and HUP wait:
+        // they leave no name beside the file.
+        const DeferredSignals held;
+        if (newName_.empty())
+            nameNewFile();
+        const char *const hidden = newName_.get().c_str();
+        checkUnchanged();
+        if (::renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) == 0) {
+            // The change time went with the rename; the rest tells whether it is the file read.
+            FileAsRead::State out;
+            if (!FileAsRead::StateAt(folder, newName_.get(), out) || !out.SameContent(identity_.Read())) {
+                if (::renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) != 0)
+                    newName_.release();  // the other program's file is not ours to remove
+                throw ChangedError(path_);
+            }
+            // The hidden name holds the old file now.
+            newName_ = OwnedName();
+        } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            if (::renameat(folder, hidden, folder, name) == 0)
+                newName_.release();
+            else if (errno == EBUSY)
+                replaceInPlaceFromNewFile();
+            else
+                throw WriteError();
+        } else if (errno == ENOENT) {
+            throw ChangedError(path_);
+        } else if (errno == EBUSY) {
+            replaceInPlaceFromNewFile();
+        } else {
+            throw WriteError();
+        }
+    }
+    Observe("replaced");
+    // After fsync, closing has nothing left to report.
+    newFile_ = FileDescriptor();
+    SyncFolder(folder);
+}
+
+// A file that cannot be renamed over (mounted on its own where the mount could not be told
+// beforehand): the new file's content goes over it in place instead.
+void SafeFileWriter::Impl::replaceInPlaceFromNewFile()
+{
+    newName_ = OwnedName();
+    RawBuffer<char> buffer;
+    buffer.resize(kKeptBlock);
+    std::size_t done = 0;
+    overwriteInPlace(written_, [&] {
+        const std::size_t count = std::min(kKeptBlock, written_ - done);
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t read = ::pread(newFile_.get(), buffer.data() + got, count - got, static_cast<off_t>(done + got));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0)
+                throw WriteError();
+            got += static_cast<std::size_t>(read);
+        }
+        done += count;
+        return std::string_view(buffer.data(), count);
+    }, {});
+    if (::fsync(target_.get()) != 0)
+        throw WriteError();
+}
+
+SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
+    : impl_(std::make_unique<Impl>(path, read))
+{
+}
 
 SafeFileWriter::~SafeFileWriter() = default;
 
 void SafeFileWriter::Write(std::string_view bytes)
 {
     impl_->write(bytes);
+}
+
+void SafeFileWriter::Overwrite(const std::function<void()> &idle)
+{
+    impl_->overwrite(idle);
 }
 
 void SafeFileWriter::Commit()

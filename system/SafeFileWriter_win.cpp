@@ -121,12 +121,19 @@ std::wstring NameOf(const std::wstring &path)
     return path.substr(path.find_last_of(L'\\') + 1);
 }
 
+// Whether the file open as handle is the one read, as it was read.
+bool IsAsRead(HANDLE file, const FileAsRead &read)
+{
+    FileAsRead::State now;
+    return !read.Known() || (FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file), now) && now == read.Read());
+}
+
 } // namespace
 
 class SafeFileWriter::Impl
 {
 public:
-    explicit Impl(const std::string &path);
+    Impl(const std::string &path, const FileAsRead &read);
     ~Impl();
     Impl(const Impl &) = delete;
     Impl &operator=(const Impl &) = delete;
@@ -143,6 +150,7 @@ private:
 
     std::string name_;
     std::wstring path_;
+    FileAsRead read_;
     // The target opened without sharing, from the start where nothing else of ours has it
     // open, else from the commit on; or until then a handle that only looks at it.
     Win32Handle target_;
@@ -157,28 +165,35 @@ private:
     std::string pending_;
 };
 
-SafeFileWriter::Impl::Impl(const std::string &path)
-    : name_(path), path_(ApiPath(path))
+SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
+    : name_(path), path_(ApiPath(path)), read_(read)
 {
     // Opening for writing with no sharing proves that we may write the file and that no
     // other process has it open, before anything changes. Where our own run still reads
     // it (shared for reading only), that proof waits for the commit, when the run has let
-    // the file go; until then a handle that reads no data looks at the file.
-    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    // the file go; until then a handle that reads no data looks at the file. The file that
+    // was read must be there still: it is not created again.
+    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        read_.Known() ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     held_ = target_.valid();
     if (!held_ && ::GetLastError() == ERROR_SHARING_VIOLATION)
         target_ = Win32Handle(::CreateFileW(path_.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!target_.valid())
-        throw CreateError(path, LastErrorText());
+    if (!target_.valid()) {
+        const DWORD err = ::GetLastError();
+        if (read_.Known() && (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND))
+            throw ChangedError(path);
+        throw CreateError(path, SystemErrorText(static_cast<int>(err)));
+    }
     if (::GetFileType(target_.get()) != FILE_TYPE_DISK)
         throw CreateError(path, SystemErrorText(ERROR_INVALID_NAME));
     if (!::GetFileInformationByHandle(target_.get(), &old_))
         throw CreateError(path, LastErrorText());
     if (old_.dwFileAttributes & kRefusedAttributes)
         throw CreateError(path, SystemErrorText(ERROR_ACCESS_DENIED));
+    if (!IsAsRead(target_.get(), read_))
+        throw ChangedError(path);
     oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
     // A file with other names would be parted from them by a replacement.
     if (old_.nNumberOfLinks == 1 && openTemporary() && !CopySecurity(target_.get(), temporary_.get())) {
@@ -243,8 +258,12 @@ void SafeFileWriter::Impl::holdTarget()
     target_.close();
     target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!target_.valid())
-        throw CreateError(name_, LastErrorText());
+    if (!target_.valid()) {
+        const DWORD err = ::GetLastError();
+        if (read_.Known() && (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND))
+            throw ChangedError(name_);
+        throw CreateError(name_, SystemErrorText(static_cast<int>(err)));
+    }
     held_ = true;
 }
 
@@ -261,6 +280,9 @@ void SafeFileWriter::Impl::write(std::string_view bytes)
 void SafeFileWriter::Impl::commit()
 {
     holdTarget();
+    // The last look at the file before it is replaced, while no other program may open it.
+    if (!IsAsRead(target_.get(), read_))
+        throw ChangedError(name_);
     if (!temporaryName_.empty())
         commitTemporary();
     else
@@ -322,7 +344,10 @@ void SafeFileWriter::Impl::commitInPlace()
         throw WriteError();
 }
 
-SafeFileWriter::SafeFileWriter(const std::string &path) : impl_(std::make_unique<Impl>(path)) {}
+SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
+    : impl_(std::make_unique<Impl>(path, read))
+{
+}
 
 SafeFileWriter::~SafeFileWriter() = default;
 
@@ -330,6 +355,9 @@ void SafeFileWriter::Write(std::string_view bytes)
 {
     impl_->write(bytes);
 }
+
+// The content goes over the target in one go on Commit, where the file is held without sharing.
+void SafeFileWriter::Overwrite(const std::function<void()> &) {}
 
 void SafeFileWriter::Commit()
 {

@@ -14,7 +14,10 @@ constexpr std::size_t kQueued = 3;
 
 } // namespace
 
-PieceWriter::PieceWriter(const std::string &fileName, Writing writing) : fileName_(fileName), writing_(writing) {}
+PieceWriter::PieceWriter(const std::string &fileName, Writing writing, const FileAsRead &read)
+    : fileName_(fileName), writing_(writing), read_(read)
+{
+}
 
 PieceWriter::~PieceWriter()
 {
@@ -24,7 +27,7 @@ PieceWriter::~PieceWriter()
 void PieceWriter::open(bool withThread)
 {
     try {
-        writer_.emplace(fileName_);
+        writer_.emplace(fileName_, read_);
     } catch (const Exception &) {
         fail();
         return;
@@ -138,6 +141,7 @@ void PieceWriter::Commit(const std::function<void()> &idle)
         open(false);
     if (!failure_) {
         try {
+            writer_->Overwrite(idle);
             RunWhilePumping([&] { writer_->Commit(); }, idle);
             return;
         } catch (const Exception &) {

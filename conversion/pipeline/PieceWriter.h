@@ -28,7 +28,10 @@ public:
     // come from threads of their own, one at a time.
     enum class Writing { OnItsOwnThread, WhereHandedOn };
 
-    explicit PieceWriter(const std::string &fileName, Writing writing = Writing::OnItsOwnThread);
+    // Given the identity of the file read, the pieces replace that file only (see
+    // SafeFileWriter).
+    explicit PieceWriter(const std::string &fileName, Writing writing = Writing::OnItsOwnThread,
+                         const FileAsRead &read = FileAsRead());
     ~PieceWriter();
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
@@ -38,7 +41,8 @@ public:
     void Write(RawBuffer<char> &piece, const std::function<void()> &idle = {});
 
     // Waits for the pieces to be written and makes them the file's content; throws the
-    // first failure. idle is called while the content is flushed to disk.
+    // first failure. idle is called between the pieces of an overwrite in place and while
+    // the content is flushed to disk.
     void Commit(const std::function<void()> &idle = {});
 
     std::size_t Written() const { return written_; }
@@ -53,6 +57,7 @@ private:
 
     const std::string fileName_;
     const Writing writing_;
+    const FileAsRead read_;
     std::optional<SafeFileWriter> writer_;
     std::exception_ptr failure_;
     std::size_t written_ = 0;

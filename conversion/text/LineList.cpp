@@ -171,6 +171,7 @@ void LineList::load(const std::string &fileName, const std::function<void()> &id
     LoadedText text = LoadText(fileName, capacity_, idle);
     if (text.wide) {
         hold(Form::Wide);
+        read_ = std::move(text.identity);
         wide_.Adopt(std::move(text.units), text.textStart);
         return;
     }
@@ -181,6 +182,7 @@ void LineList::load(const std::string &fileName, const std::function<void()> &id
         return;
     }
     hold(Form::Whole);
+    read_ = std::move(text.identity);
     whole_.lines = text.lines;
     whole_.inFile = text.inFile;
     if (text.inFile) {
@@ -206,6 +208,7 @@ void LineList::SaveToFile(const std::string &fileName)
 
 void LineList::SetText(std::u16string_view text)
 {
+    read_ = FileAsRead();
     text = text.substr(0, text.find(u'\0'));
     const std::u16string normal = NormalisedCopy(text);
     std::string narrow;
@@ -221,22 +224,24 @@ void LineList::SetText(std::u16string_view text)
 void LineList::RewriteAndSave(const std::string &fileName, const std::function<void()> &step,
                               const std::function<void()> &idle)
 {
+    // The file loaded is held until its save, whatever the save's outcome.
+    const FileAsRead read = std::exchange(read_, FileAsRead());
     if (form_ == Form::Saved)
         split();
     if (form_ != Form::Wide) {
-        rewriteWhole(fileName, step, idle);
+        rewriteWhole(fileName, read, step, idle);
         return;
     }
     wide_.ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char16_t>, step);
     wide_.Delete(wide_.Count() - 1);
-    SaveText(fileName, wide_.Front(), wide_.Back(), idle);
+    SaveText(fileName, wide_.Front(), wide_.Back(), idle, read);
 }
 
 // A single-byte text goes from where it is held straight to the file, a piece at a time;
 // no second copy of the text is made unless the save fails. A text in the file is read,
 // rewritten and written by workers; one in memory is rewritten here while the writer's
 // thread writes.
-void LineList::rewriteWhole(const std::string &fileName, const std::function<void()> &step,
+void LineList::rewriteWhole(const std::string &fileName, const FileAsRead &read, const std::function<void()> &step,
                             const std::function<void()> &idle)
 {
     const bool inFile = form_ == Form::Whole && whole_.inFile;
@@ -245,7 +250,8 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
     const std::size_t lines = Count();
     std::optional<PieceWriter> writer(std::in_place, fileName,
                                       inFile ? PieceWriter::Writing::WhereHandedOn
-                                             : PieceWriter::Writing::OnItsOwnThread);
+                                             : PieceWriter::Writing::OnItsOwnThread,
+                                      read);
     try {
         if (inFile)
             RewriteLinesAbove(whole_.InFile(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, step,
@@ -271,6 +277,9 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         converted.resize(gap);
         const auto keep = [&](std::string_view piece) { converted.append(piece.data(), piece.size()); };
         try {
+            // Written to by another program since it was read: its text is gone.
+            if (inFile && !whole_.file.Unchanged())
+                throw ReadError();
             if (inFile) {
                 whole_.file.ReopenFile();
                 RewriteLinesAbove(whole_.InFile(), keep, [] {}, kReadPieceBytes, idle);

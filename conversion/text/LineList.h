@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileContent.h"
+#include "FileAsRead.h"
 #include "FileText.h"
 #include "LineBuffer.h"
 #include "LineStore.h"
@@ -91,7 +92,7 @@ private:
     void hold(Form form);
     void widen();
     void load(const std::string &fileName, const std::function<void()> &idle);
-    void rewriteWhole(const std::string &fileName, const std::function<void()> &step,
+    void rewriteWhole(const std::string &fileName, const FileAsRead &read, const std::function<void()> &step,
                       const std::function<void()> &idle);
 
     std::size_t capacity_;
@@ -100,5 +101,7 @@ private:
     LineStore<char16_t> wide_;
     WholeText whole_;
     SavedText saved_;
+    // The file a run loaded, which its save replaces only as it was read.
+    FileAsRead read_;
     std::u16string scratch_;
 };

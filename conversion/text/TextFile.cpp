@@ -196,6 +196,7 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
         }
         if (length > capacity)
             throw CapacityError();
+        text.identity = reader.Identity();
         return text;
     } catch (const std::bad_alloc &) {
         throw CapacityError();
@@ -203,9 +204,9 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
 }
 
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &idle)
+              const std::function<void()> &idle, const FileAsRead &read)
 {
-    SafeFileWriter writer(fileName);
+    SafeFileWriter writer(fileName, read);
     bool first = true;
     for (std::string_view run : {front, back}) {
         while (!run.empty()) {
@@ -216,15 +217,16 @@ void SaveText(const std::string &fileName, std::string_view front, std::string_v
             run.remove_prefix(piece);
         }
     }
+    writer.Overwrite(idle);
     // Flushing hundreds of megabytes to a disk takes seconds.
     RunWhilePumping([&] { writer.Commit(); }, idle);
 }
 
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &idle)
+              const std::function<void()> &idle, const FileAsRead &read)
 {
     // The gap of a line store never splits a surrogate pair, and neither do the pieces.
-    SafeFileWriter writer(fileName);
+    SafeFileWriter writer(fileName, read);
     std::string bytes;
     bool first = true;
     for (std::u16string_view run : {front, back}) {
@@ -240,6 +242,7 @@ void SaveText(const std::string &fileName, std::u16string_view front, std::u16st
             run.remove_prefix(piece);
         }
     }
+    writer.Overwrite(idle);
     // Flushing hundreds of megabytes to a disk takes seconds.
     RunWhilePumping([&] { writer.Commit(); }, idle);
 }

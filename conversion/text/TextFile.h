@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileContent.h"
+#include "FileAsRead.h"
 #include "FileText.h"
 #include "RawBuffer.h"
 
@@ -25,6 +26,8 @@ struct LoadedText
     // The units before textStart are free room for the line store's gap.
     std::size_t textStart = 0;
     std::size_t lines = 0;  // of a single-byte text
+    // Which file was read, for the save over it.
+    FileAsRead identity;
 
     std::size_t FileLength() const { return FileText(file, fileStart, fileUnits).Length(); }
     std::string_view Narrow() const { return std::string_view(narrow.data() + textStart, narrow.size() - textStart); }
@@ -39,10 +42,11 @@ struct LoadedText
 // characters or memory cannot be had, and a refusal for a text that holds U+0000.
 LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &idle = {});
 
-// Writes the two runs of ANSI code page bytes over the file, as one content.
+// Writes the two runs of ANSI code page bytes over the file, as one content. Given the
+// identity of the file read, only over that file as it was read (see SafeFileWriter).
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &idle = {});
+              const std::function<void()> &idle = {}, const FileAsRead &read = FileAsRead());
 
 // Encodes the two runs of UTF-16 text to the ANSI code page and writes them over the file.
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &idle = {});
+              const std::function<void()> &idle = {}, const FileAsRead &read = FileAsRead());

@@ -1,5 +1,5 @@
-// Another program changes the file, or what stands at its name, while a run holds the text
-// in memory: the change is made from the pump, after the load and before the save.
+// Another program changes the file, or what stands at its name, during a run: the change is
+// made when the gauge's range is set, after the load and before the rewrite and the save.
 #include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -46,13 +47,33 @@ std::string Describe(const std::string &path)
     return "a file holding [" + ReadBytes(path) + "]";
 }
 
+// A gauge that lets another program act the moment its range is set: after the pass that
+// counts the lines, before the pass that rewrites them.
+class BetweenThePasses : public HeadlessGauge
+{
+public:
+    explicit BetweenThePasses(std::function<void()> act) : act_(std::move(act)) {}
+    void SetMaxValue(int value) override
+    {
+        HeadlessGauge::SetMaxValue(value);
+        act_();
+    }
+
+private:
+    std::function<void()> act_;
+};
+
 struct Change
 {
     const char *what;
     std::function<void(const std::string &name)> make;
     const char *message;  // "" when the run completes; %s stands for the path
-    std::string left;     // what stands at the name after the run
+    std::string left;     // what stands at the name after the run; %s for the path
     bool unprivileged = false;
+    std::string beside = "";  // other names in the folder after the run
+    bool written = false;     // the file's bytes changed, so a text read from it is gone
+    // Where the other program wrote: the bytes left, from the bytes read.
+    std::function<std::string(std::string)> writtenOver = {};
 };
 
 void Replace(const std::string &name, const std::function<int(const char *)> &make)
@@ -61,71 +82,210 @@ void Replace(const std::string &name, const std::function<int(const char *)> &ma
     ASSERT_EQ(make(name.c_str()), 0);
 }
 
+const char *const kChanged = "Cannot create file \"%s\". The file was changed by another program during the conversion";
+
+void WriteAt(const std::string &name, off_t offset, const std::string &bytes)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// Whatever stands at the name once the file read is gone from it, the save creates nothing
+// there and leaves it as the other program left it.
 const Change kChanges[] = {
-    // The save creates the file anew, as a save over a missing file does.
-    {"deleted", [](const std::string &name) { ::unlink(name.c_str()); }, "", "a file holding [" + kBrellocFixture + "]"},
-    // The run saves what it read; what the other program wrote is overwritten whole.
+    {"deleted", [](const std::string &name) { ::unlink(name.c_str()); }, kChanged, "nothing"},
+    {"moved away", [](const std::string &name) { ::rename(name.c_str(), (name + ".moved").c_str()); }, kChanged,
+     "nothing", false, "records.csv.moved"},
     {"replaced by another file",
      [](const std::string &name) {
          WriteBytes(name + ".new", "other content\r\n");
          ::rename((name + ".new").c_str(), name.c_str());
      },
-     "", "a file holding [" + kBrellocFixture + "]"},
+     kChanged, "a file holding [other content\r\n]"},
+    {"appended to",
+     [](const std::string &name) {
+         const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         ASSERT_EQ(::write(fd, "2020-01-14,1,2,3,4,5\r\n", 22), 22);
+         ::close(fd);
+     },
+     kChanged, "", false, "", true, [](std::string bytes) { return bytes + "2020-01-14,1,2,3,4,5\r\n"; }},
+    {"a byte overwritten, the size kept", [](const std::string &name) { WriteAt(name, 4, ";"); }, kChanged, "", false, "",
+     true, [](std::string bytes) { return bytes.replace(4, 1, ";"); }},
+    {"swapped for a link to another file",
+     [](const std::string &name) {
+         WriteBytes(name + ".other", "other content\r\n");
+         Replace(name, [&](const char *path) { return ::symlink((name + ".other").c_str(), path); });
+     },
+     kChanged, "a link to %s.other", false, "records.csv.other"},
     {"replaced by a folder", [](const std::string &name) { Replace(name, [](const char *path) { return ::mkdir(path, 0755); }); },
-     "Cannot create file \"%s\". Is a directory", "a folder holding []"},
+     kChanged, "a folder holding []"},
     {"replaced by a pipe", [](const std::string &name) { Replace(name, [](const char *path) { return ::mkfifo(path, 0644); }); },
-     "Cannot create file \"%s\". Not a regular file", "a pipe"},
+     kChanged, "a pipe"},
     {"replaced by a link to a device",
      [](const std::string &name) { Replace(name, [](const char *path) { return ::symlink("/dev/null", path); }); },
-     "Cannot create file \"%s\". Not a regular file", "a link to /dev/null"},
+     kChanged, "a link to /dev/null"},
     {"removed with its folder",
      [](const std::string &name) {
          std::filesystem::remove_all(std::filesystem::path(name).parent_path());
      },
-     "Cannot create file \"%s\". No such file or directory", "nothing"},
+     kChanged, "nothing"},
     {"made read-only", [](const std::string &name) { ::chmod(name.c_str(), 0444); },
-     "Cannot create file \"%s\". Permission denied", "a file holding [" + kVarnuFixture + "]", true},
+     "Cannot create file \"%s\". Permission denied", "", true, "", false, [](std::string bytes) { return bytes; }},
 };
 
-TEST(ChangedDuringRun, TheFileIsWhollyOldOrWhollyConvertedAndASecondRunWorks)
+// The text the run read, in two forms: read from the file where it is wanted (CR LF
+// breaks), and decoded into memory (LF breaks).
+struct Input
 {
-    for (const Change &change : kChanges) {
-        SCOPED_TRACE(change.what);
-        TempDir dir;
-        const std::string folder = dir.file("data");
-        const std::string name = folder + "/records.csv";
-        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-        WriteBytes(name, kVarnuFixture);
-        if (change.unprivileged && IsRoot()) {
-            ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
-            ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+    const char *what;
+    std::string bytes;
+    bool fromTheFile;
+};
+
+std::string LfOnly(std::string text)
+{
+    for (std::size_t at; (at = text.find('\r')) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
+TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
+{
+    const Input inputs[] = {
+        {"read from the file", kVarnuFixture, true},
+        {"held in memory", LfOnly(kVarnuFixture), false},
+    };
+    for (const Input &input : inputs) {
+        for (const Change &change : kChanges) {
+            SCOPED_TRACE(std::string(change.what) + ", " + input.what);
+            TempDir dir;
+            const std::string folder = dir.file("data");
+            const std::string name = folder + "/records.csv";
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            WriteBytes(name, input.bytes);
+            if (change.unprivileged && IsRoot()) {
+                ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+                ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+            }
+
+            // The whole story as one text, since a run as another user happens in a child.
+            const auto story = [&] {
+                LineList lines;
+                BetweenThePasses gauge([&] { change.make(name); });
+                const std::string first = ConvertError(name, lines, gauge, [] {});
+                std::string beside = std::filesystem::exists(folder) ? ListFolder(folder) : "no folder";
+                std::string told = "message: " + first + "\nleft: " + Describe(name) + "\ngauge: "
+                    + std::to_string(gauge.PercentDone()) + "%\nbeside it: " + beside
+                    + "\nlines kept: " + std::to_string(lines.Count());
+
+                // The program goes on: once the file is back, the next run converts it.
+                std::filesystem::remove_all(name);
+                std::filesystem::create_directory(folder);
+                WriteBytes(name, kVarnuFixture);
+                const std::string second = ConvertError(name, lines, [] {});
+                return told + "\nsecond run: " + second + Describe(name);
+            };
+            const std::string told = change.unprivileged ? RunUnprivileged(story) : story();
+
+            std::string beside = change.left == "nothing" ? "" : "records.csv";
+            if (!change.beside.empty())
+                beside += (beside.empty() ? "" : " ") + change.beside;
+            if (std::string(change.what) == "removed with its folder")
+                beside = "no folder";
+            // The converted text stays in the list after a failed save, unless it was read from
+            // a file that another program wrote to since.
+            const std::size_t kept = change.written && input.fromTheFile ? 0 : 2;
+            const std::string left = change.writtenOver ? "a file holding [" + change.writtenOver(input.bytes) + "]"
+                                                        : Fill(change.left, name);
+            EXPECT_EQ(told, "message: " + Fill(change.message, name) + "\nleft: " + left
+                                + "\ngauge: 100%\nbeside it: " + beside + "\nlines kept: " + std::to_string(kept)
+                                + "\nsecond run: a file holding [" + kBrellocFixture + "]");
         }
+    }
+}
 
-        // The whole story as one text, since a run as another user happens in a child.
-        const auto story = [&] {
-            LineList lines;
-            HeadlessGauge gauge;
-            bool changed = false;
-            const std::string first = ConvertError(name, lines, gauge, [&] {
-                if (!std::exchange(changed, true))
-                    change.make(name);
-            });
-            std::string told = "message: " + first + "\nleft: " + Describe(name) + "\ngauge: "
-                + std::to_string(gauge.PercentDone()) + "%\nbeside it: "
-                + (std::filesystem::exists(folder) ? ListFolder(folder) : "no folder");
+} // namespace
 
-            // The program goes on: once the file is back, the next run converts it.
-            std::filesystem::remove_all(name);
-            std::filesystem::create_directory(folder);
-            WriteBytes(name, kVarnuFixture);
-            const std::string second = ConvertError(name, lines, gauge, [] {});
-            return told + "\nsecond run: " + second + Describe(name);
-        };
-        const std::string told = change.unprivileged ? RunUnprivileged(story) : story();
+namespace {
 
-        const bool folderGone = change.left == "nothing";
-        EXPECT_EQ(told, "message: " + Fill(change.message, name) + "\nleft: " + change.left + "\ngauge: 100%\nbeside it: "
-                            + (folderGone ? "no folder" : "records.csv") + "\nsecond run: a file holding [" + kBrellocFixture + "]");
+// A file read twice, once to count its lines and once to rewrite them, that another
+// program writes to between the two: what is saved would mix the two files. Nothing is.
+TEST(ChangedDuringRun, AFileWrittenToBetweenTheTwoPassesIsNotSaved)
+{
+    std::string input = "Date,Open,High,Low,Close,Volume\r\n";
+    while (input.size() < (std::size_t(3) << 20))
+        input += "2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+    const std::size_t middle = input.size() / 2;
+    const struct
+    {
+        const char *what;
+        std::function<void(const std::string &)> act;
+        std::string left;
+    } cases[] = {
+        {"a NUL over a byte in the middle", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), std::string(1, '\0')); },
+         std::string(input).replace(middle, 1, 1, '\0')},
+        {"a line break over a byte in the middle", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), "\n"); },
+         std::string(input).replace(middle, 1, "\n")},
+        {"a line appended", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(input.size()), "2020-01-14,1,2,3,4,5\r\n"); },
+         input + "2020-01-14,1,2,3,4,5\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, input);
+        LineList lines;
+        BetweenThePasses gauge([&] { c.act(name); });
+        const std::string message = ConvertError(name, lines, gauge, [] {});
+        EXPECT_EQ(message, Fill(kChanged, name));
+        EXPECT_TRUE(ReadBytes(name) == c.left) << "the file is not as the other program left it";
+        EXPECT_EQ(ListFolder(dir.path()), "records.csv");
+        EXPECT_EQ(lines.Count(), 0u) << "a text that is neither file's is kept";
+    }
+}
+
+// Root converts a file in a folder that another user may write, and that user swaps the
+// file for a symbolic link to a file of root's during the run: root's file stays as it was.
+TEST(ChangedDuringRun, AnotherUsersLinkPlantedDuringTheRunIsNotFollowed)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root, to convert as root while another user changes the folder; skipped";
+    for (const bool sharedFolder : {false, true}) {
+        SCOPED_TRACE(sharedFolder ? "a shared folder (sticky, writable by all)" : "a folder of the other user's");
+        TempDir dir;
+        const std::string folder = dir.file("shared");
+        const std::string name = folder + "/records.csv";
+        const std::string secret = dir.file("root-only.csv");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        if (sharedFolder)
+            ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        else
+            ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+        WriteBytes(name, kVarnuFixture);
+        ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+        WriteBytes(secret, kVarnuFixture);
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+
+        LineList lines;
+        bool planted = false;
+        const std::string message = ConvertError(name, lines, [&] {
+            if (std::exchange(planted, true))
+                return;
+            // The other user, in a process of its own.
+            EXPECT_EQ(RunUnprivileged([&] {
+                          return std::string(::unlink(name.c_str()) == 0 && ::symlink(secret.c_str(), name.c_str()) == 0
+                                                 ? "planted"
+                                                 : "refused");
+                      }),
+                      "planted");
+        });
+        EXPECT_EQ(message, Fill(kChanged, name));
+        EXPECT_EQ(ReadBytes(secret), kVarnuFixture);
+        EXPECT_EQ(Describe(name), "a link to " + secret);
+        EXPECT_EQ(ListFolder(folder), "records.csv");
+        EXPECT_EQ(ListFolder(dir.path()), "root-only.csv shared");
     }
 }
 

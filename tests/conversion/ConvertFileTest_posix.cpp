@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
+#include <utility>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // How a run meets files that POSIX keeps from it: locks, permissions, pipes and devices.
@@ -126,6 +128,112 @@ TEST(ConvertFile, FailsToCreateABigFileThatOthersAreReadingAfterTheLastLine)
     std::u16string text;
     AnsiCodePage::DecodeAppend(converted, text);
     EXPECT_TRUE(lines_.Text() == text);
+}
+
+// Another program that takes a POSIX record lock on the file, with lockf or fcntl, in a
+// process of its own; it holds it until the holder is gone.
+class RecordLockHolder
+{
+public:
+    enum class Lock { Lockf, FcntlWrite, FcntlRead };
+
+    RecordLockHolder(const std::string &path, Lock lock)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            char command;
+            char told = 'n';
+            if (::read(toChild[0], &command, 1) == 1) {
+                const int fd = ::open(path.c_str(), lock == Lock::FcntlRead ? O_RDONLY : O_RDWR);
+                struct flock record{};
+                record.l_type = lock == Lock::FcntlRead ? F_RDLCK : F_WRLCK;
+                record.l_whence = SEEK_SET;
+                const bool locked = lock == Lock::Lockf ? ::lockf(fd, F_TLOCK, 0) == 0 : ::fcntl(fd, F_SETLK, &record) == 0;
+                told = locked ? 'y' : 'n';
+            }
+            [[maybe_unused]] const ssize_t sent = ::write(fromChild[1], &told, 1);
+            // Held until the other end closes.
+            while (::read(toChild[0], &command, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        command_ = toChild[1];
+        answer_ = fromChild[0];
+    }
+    ~RecordLockHolder()
+    {
+        ::close(command_);
+        ::close(answer_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    RecordLockHolder(const RecordLockHolder &) = delete;
+    RecordLockHolder &operator=(const RecordLockHolder &) = delete;
+
+    // Takes the lock now; false where it could not.
+    bool Take()
+    {
+        char told = 'n';
+        return ::write(command_, "l", 1) == 1 && ::read(answer_, &told, 1) == 1 && told == 'y';
+    }
+
+private:
+    pid_t pid_ = -1;
+    int command_ = -1;
+    int answer_ = -1;
+};
+
+TEST(ConvertFile, HonoursTheRecordLocksOfOtherPrograms)
+{
+    using Lock = RecordLockHolder::Lock;
+    const std::string input = kHeader + "\r\n" + kRow1 + "\r\n";
+    const struct
+    {
+        const char *what;
+        Lock lock;
+        bool duringTheRun;
+        const char *message;  // %s for the path
+    } cases[] = {
+        {"lockf before the run", Lock::Lockf, false, "Cannot open file \"%s\". Resource temporarily unavailable"},
+        {"an fcntl write lock before the run", Lock::FcntlWrite, false,
+         "Cannot open file \"%s\". Resource temporarily unavailable"},
+        // Reading beside another reader is fine; writing is not.
+        {"an fcntl read lock before the run", Lock::FcntlRead, false,
+         "Cannot create file \"%s\". Resource temporarily unavailable"},
+        {"lockf during the run", Lock::Lockf, true, "Cannot create file \"%s\". Resource temporarily unavailable"},
+        {"an fcntl read lock during the run", Lock::FcntlRead, true,
+         "Cannot create file \"%s\". Resource temporarily unavailable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("locked.csv");
+        WriteBytes(name, input);
+        RecordLockHolder holder(name, c.lock);
+        if (!c.duringTheRun) {
+            ASSERT_TRUE(holder.Take());
+        }
+        LineList lines;
+        bool taken = false;
+        const std::string message = ConvertError(name, lines, [&] {
+            if (c.duringTheRun && !std::exchange(taken, true)) {
+                EXPECT_TRUE(holder.Take());
+            }
+        });
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, name);
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(ReadBytes(name), input);
+        EXPECT_EQ(ListFolder(dir.path()), "locked.csv");
+    }
 }
 
 TEST(ConvertFile, FailsToCreateAFileItMayNotWrite)

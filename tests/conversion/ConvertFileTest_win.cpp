@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <windows.h>
 
 // How a run meets files that Windows keeps from it: share modes and attributes. Messages
@@ -137,6 +140,76 @@ TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
         EXPECT_EQ(lines.Text(), kConvertedText);
         EXPECT_EQ(ListFolder(dir.path()), "data.csv");
         SetAttributes(name, FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// A gauge that lets another program act the moment its range is set: after the load,
+// before the rewrite and the save.
+class AfterTheLoad : public HeadlessGauge
+{
+public:
+    explicit AfterTheLoad(std::function<void()> act) : act_(std::move(act)) {}
+    void SetMaxValue(int value) override
+    {
+        HeadlessGauge::SetMaxValue(value);
+        act_();
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+// Another program changes the file between the load and the save: the save finds that the
+// file is not the one read, as it was read, and creates nothing. Its breaks are LF alone,
+// so that its text is held in memory and the file let go after the load.
+TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
+{
+    const std::string input = "Date,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n";
+    const struct
+    {
+        const char *what;
+        std::function<void(const std::string &name)> change;
+        const char *left;  // nullptr: nothing at the name
+        const char *folder;
+    } cases[] = {
+        {"deleted", [](const std::string &name) { std::filesystem::remove(PathOf(name)); }, nullptr, ""},
+        {"moved away", [](const std::string &name) { std::filesystem::rename(PathOf(name), PathOf(name + ".moved")); },
+         nullptr, "data.csv.moved"},
+        {"replaced by another file",
+         [](const std::string &name) {
+             WriteBytes(name + ".new", "other content\r\n");
+             std::filesystem::rename(PathOf(name + ".new"), PathOf(name));
+         },
+         "other content\r\n", "data.csv"},
+        {"appended to",
+         [](const std::string &name) {
+             std::ofstream(PathOf(name), std::ios::binary | std::ios::app) << "2020-01-14,1,2,3,4,5\r\n";
+         },
+         "Date,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n2020-01-14,1,2,3,4,5\r\n", "data.csv"},
+        {"a byte overwritten, the size kept",
+         [](const std::string &name) {
+             std::fstream file(PathOf(name), std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(4);
+             file << ';';
+         },
+         "Date;Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n", "data.csv"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("data.csv");
+        WriteBytes(name, input);
+        LineList lines;
+        AfterTheLoad gauge([&] { c.change(name); });
+        const std::string message = ConvertError(name, lines, gauge);
+        EXPECT_EQ(message, "Cannot create file \"" + AbsolutePath(name)
+                               + "\". The file was changed by another program during the conversion");
+        EXPECT_EQ(std::filesystem::exists(PathOf(name)), c.left != nullptr);
+        if (c.left) {
+            EXPECT_EQ(ReadBytes(name), c.left);
+        }
+        EXPECT_EQ(ListFolder(dir.path()), c.folder);
+        EXPECT_EQ(lines.Text(), kConvertedText);
     }
 }
 

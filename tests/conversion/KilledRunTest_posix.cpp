@@ -227,11 +227,11 @@ TEST_P(KilledRun, LeavesTheOldOrTheWholeNewContent)
             if (entry.path().filename() != "records.csv")
                 beside.push_back(entry.path().string());
         if (c.unnamedFiles && !beside.empty()) {
-            // Only a kill between naming the finished file and renaming it over the target
-            // (two calls) can leave a name; the file under it is then the whole new content.
+            // Only a kill between naming the finished file and the old file's removal (a few
+            // calls) can leave a name: the new content before the exchange of the two names,
+            // the old one after it.
             ASSERT_EQ(beside.size(), 1u) << ListFolder(folder.path());
-            EXPECT_TRUE(after == old);
-            EXPECT_TRUE(ReadBytes(beside[0]) == converted) << "left beside the file: " << beside[0];
+            EXPECT_TRUE(ReadBytes(beside[0]) == (after == old ? converted : old)) << "left beside the file: " << beside[0];
         }
         leftBeside += beside.empty() ? 0 : 1;
         for (const std::string &leftOver : beside)

@@ -1,8 +1,8 @@
 // Another program, ignoring the lock, shortens the file in place while a run reads it: at
 // the count, early in the line loop, at the last line. The run must not crash. Where it
-// still had bytes to read, it fails as a failing read does, leaves the file as the other
-// program left it, commits nothing and keeps no text; once it has read all, it saves what
-// it read, as over a file replaced by another. The next run works.
+// still had bytes to read, it fails as a failing read does; once it has read all, its save
+// finds the file changed. Either way it leaves the file as the other program left it,
+// commits nothing and keeps no text. The next run works.
 #include "ChildProcess.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
@@ -82,10 +82,10 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
             story += "\nsecond run: " + second + ReadBytes(name);
             return story;
         });
-        const std::string outcome = c.readAll ? "message: \nfile: converted\nbeside it: records.csv\nlines kept: "
-                + std::to_string(dataLines) + "\ntext kept: " + std::to_string(converted.size())
-                                              : "message: Stream read error\nfile: as left\nbeside it: records.csv"
-                                                "\nlines kept: 0\ntext kept: 0";
+        const std::string outcome = std::string("message: ")
+            + (c.readAll ? "Cannot create file \"" + name + "\". The file was changed by another program during the conversion"
+                         : "Stream read error")
+            + "\nfile: as left\nbeside it: records.csv\nlines kept: 0\ntext kept: 0";
         EXPECT_EQ(told, "shortened: yes\n" + outcome + "\nsecond run: " + kBrellocFixture);
     }
 }

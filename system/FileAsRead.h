@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Which file a run read, and how it stood then, so that the save replaces that file and no
+// other, and only while it is as it was read. On POSIX: the real file's folder, held open,
+// and the file's own name in it (the symbolic links on the way were followed once, when the
+// file was opened), with its device and inode, size, modification and change times. On
+// Windows: the volume serial number and file index, size and last-write time.
+class FileAsRead
+{
+public:
+    // What the system tells of a file, in its own units.
+    struct State
+    {
+        std::uint64_t device = 0;  // st_dev; the volume serial number
+        std::uint64_t index = 0;   // st_ino; the file index
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;  // st_ctime; none on Windows
+
+        bool SameFile(const State &other) const { return device == other.device && index == other.index; }
+        // The same file with the same bytes, as far as the system can tell: a rename alone
+        // changes the change time.
+        bool SameContent(const State &other) const
+        {
+            return SameFile(other) && size == other.size && modified == other.modified;
+        }
+        bool operator==(const State &other) const = default;
+    };
+
+    // None: a save that finds the file by its path, as a save of a text not read from it.
+    FileAsRead() = default;
+
+    // The identity of the file open as handle (a descriptor on POSIX, a HANDLE on Windows),
+    // opened through path. On POSIX the file is then looked for by its real name in its
+    // folder; where it is not found there, the identity has no folder (Folder() is -1).
+    static FileAsRead OfOpenFile(std::intptr_t handle, const std::string &path);
+
+    // What the system tells now of the file open as handle; false where it cannot tell.
+    static bool StateOf(std::intptr_t handle, State &state);
+
+    // POSIX: what the system tells now of the entry name in folder, not following a symbolic
+    // link; false where there is none. Always false on Windows.
+    static bool StateAt(std::intptr_t folder, const std::string &name, State &state);
+
+    bool Known() const { return held_ != nullptr; }
+    // POSIX: a descriptor of the real file's folder, or -1; -1 on Windows.
+    std::intptr_t Folder() const { return held_ ? held_->folder : -1; }
+    // The real file's own name in that folder.
+    const std::string &Name() const { return held_->name; }
+    // How the file stood when it was opened.
+    const State &Read() const { return held_->state; }
+
+private:
+    struct Held
+    {
+        Held(std::intptr_t folder, std::intptr_t file, std::string name, const State &state);
+        ~Held();
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+        std::intptr_t folder;
+        // POSIX: the file itself, held so that its inode cannot pass to another file (O_PATH).
+        std::intptr_t file;
+        std::string name;
+        State state;
+    };
+
+    std::shared_ptr<const Held> held_;
+};

@@ -1,0 +1,42 @@
+#include "FileAsRead.h"
+
+#include <utility>
+#include <windows.h>
+
+FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
+                         const State &stateRead)
+    : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
+{
+}
+
+FileAsRead::Held::~Held() = default;
+
+bool FileAsRead::StateOf(std::intptr_t handle, State &state)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &information))
+        return false;
+    state = State();
+    state.device = information.dwVolumeSerialNumber;
+    state.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    state.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    state.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32)
+                                               | information.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
+bool FileAsRead::StateAt(std::intptr_t, const std::string &, State &)
+{
+    return false;
+}
+
+// The file is opened again by its path, without sharing, right before it is replaced: the
+// state is compared there.
+FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &)
+{
+    State state;
+    StateOf(handle, state);
+    FileAsRead identity;
+    identity.held_ = std::make_shared<const Held>(-1, -1, std::string(), state);
+    return identity;
+}
