@@ -6,6 +6,9 @@
 // The peak of the process's private (anonymous) memory while it is watched. Pages of
 // mapped files, which the page cache holds anyway, do not count. Where the system keeps no
 // such peak, a thread of its own looks every millisecond and keeps the highest figure.
+// On Windows the figure is what the peak of the process's private bytes grew by while
+// watched: the system keeps one peak for the process's whole life, Wine's own start
+// included.
 class PrivateMemoryPeak
 {
 public:
@@ -27,5 +30,6 @@ private:
 
     std::atomic<bool> stop_{false};
     std::atomic<long> peakKilobytes_{0};
+    long startKilobytes_ = 0;
     std::thread watcher_;
 };

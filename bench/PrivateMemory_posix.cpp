@@ -66,7 +66,7 @@ long PrivateMemoryPeak::Stop()
         watcher_.join();
         look();
     }
-    return peakKilobytes_.load();
+    return peakKilobytes_.load() - startKilobytes_;
 }
 
 void PrivateMemoryPeak::look()

@@ -149,6 +149,103 @@ printf '%-52s %10s\n' "output equals mawk's (core / window)" "$same / $same_wind
 printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE)" "$same_utf8 / $same_utf16"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# --- The Windows program under Wine (build/windows, or WIN_BUILD): the same file, its run
+# beside `wine cmd /c copy` of it. Every timed command gets a Wine server of its own, started
+# and warmed before it, so that no command pays for the server's start or for what an
+# earlier one left in it. As root, Wine runs as the user vbwine, as scripts/wine-ctest does.
+windows_block() {
+  local win_build=${WIN_BUILD:-$here/../build/windows}
+  local win_bench=$win_build/bench/vb_convert_bench.exe
+  if [ ! -f "$win_bench" ] || ! command -v wine >/dev/null; then
+    echo "missing $win_bench or wine: the Windows rows are skipped" >&2
+    return 0
+  fi
+  local wine_dir=$work/windows
+  mkdir -p "$wine_dir"
+  chmod 755 "$work"
+  cp "$win_bench" "$wine_dir/bench.exe"
+  local as_wine=$wine_dir/as-wine
+  {
+    echo '#!/bin/sh'
+    echo "export WINEPREFIX=$wine_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='"
+    echo 'exec "$@"'
+  } > "$as_wine"
+  chmod +x "$as_wine"
+  if [ "$(id -u)" -eq 0 ]; then
+    id vbwine >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin vbwine
+    chown -R vbwine: "$wine_dir"
+    printf '#!/bin/sh\nexec runuser -u vbwine -- env HOME=%s %s "$@"\n' \
+      "$(getent passwd vbwine | cut -d: -f6)" "$wine_dir/as-wine" > "$wine_dir/as-wine-user"
+    chmod +x "$wine_dir/as-wine-user"
+    as_wine=$wine_dir/as-wine-user
+  fi
+  local dos_dir="Z:${wine_dir//\//\\}"
+  "$as_wine" wine cmd /c exit >/dev/null 2>&1 || true
+  "$as_wine" wineserver -k || true
+  "$as_wine" wineserver -w || true
+  local fresh_server="$as_wine wineserver -k; $as_wine wineserver -w; $as_wine wineserver -p; $as_wine wine cmd /c exit"
+  local fresh_input="$as_wine cp $work/ansi.csv $wine_dir/run.csv && sync"
+  echo
+  echo "Windows program under Wine ($(wine --version 2>/dev/null)): the file above, each command with a fresh Wine server"
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  row cp-beside "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
+  row core-beside "$(fresh ansi.csv)" "$bench $work/run.csv"
+  row wine-copy "$fresh_server; $fresh_input" "$as_wine wine cmd /c copy /y '$dos_dir\\run.csv' '$dos_dir\\copy.csv' >/dev/null"
+  row wine-bench "$fresh_server; $fresh_input" "$as_wine wine $wine_dir/bench.exe '$dos_dir\\run.csv' >/dev/null"
+  time_rounds
+  local t_cp_beside t_core_beside t_wine_copy t_wine_bench
+  t_cp_beside=$(timing cp-beside)
+  t_core_beside=$(timing core-beside)
+  t_wine_copy=$(timing wine-copy)
+  t_wine_bench=$(timing wine-bench)
+
+  # The run's own figures, click to saved, each on a fresh server; and its output.
+  local same_wine=yes round
+  : > "$work/core-beside.figures"
+  for round in $(seq "$runs"); do
+    cp "$work/ansi.csv" "$work/run.csv" && sync
+    "$bench" "$work/run.csv" >> "$work/core-beside.figures"
+    sh -c "$fresh_server; $fresh_input"
+    "$as_wine" wine "$wine_dir/bench.exe" "$dos_dir\\run.csv" | tr -d '\r' >> "$work/wine.figures"
+    cmp -s "$wine_dir/run.csv" "$work/awk.csv" || same_wine=NO
+  done
+  # What a run leaves in the server: a copy on the same server straight after a run,
+  # against one on a fresh server.
+  local after_run fresh_copy
+  sh -c "$fresh_server; $fresh_input"
+  "$as_wine" wine "$wine_dir/bench.exe" "$dos_dir\\run.csv" >/dev/null
+  after_run=$( { /usr/bin/time -f %e "$as_wine" wine cmd /c copy /y "$dos_dir\\run.csv" "$dos_dir\\copy.csv" >/dev/null; } 2>&1 | tail -1)
+  sh -c "$fresh_server"
+  fresh_copy=$( { /usr/bin/time -f %e "$as_wine" wine cmd /c copy /y "$dos_dir\\run.csv" "$dos_dir\\copy.csv" >/dev/null; } 2>&1 | tail -1)
+  "$as_wine" wineserver -k || true
+  "$as_wine" wineserver -w || true
+
+  local wine_run core_run_beside wine_private core_private_beside
+  wine_run=$(run_median "$work/wine.figures")
+  core_run_beside=$(run_median "$work/core-beside.figures")
+  wine_private=$(figure "peak private" "$work/wine.figures")
+  core_private_beside=$(figure "peak private" "$work/core-beside.figures")
+
+  printf '\n%-44s %12s %12s\n' "" "Linux" "Windows"
+  printf '%-44s %12.3f %12.3f\n' "copy, whole command, median s" "$(wall "$t_cp_beside")" "$(wall "$t_wine_copy")"
+  printf '%-44s %12.3f %12.3f\n' "program, whole command, median s" "$(wall "$t_core_beside")" "$(wall "$t_wine_bench")"
+  printf '%-44s %12.3f %12.3f\n' "run, click to saved, median s" "$core_run_beside" "$wine_run"
+  printf '%-44s %12s %12s\n' "whole program / copy" "$(ratio "$(wall "$t_core_beside")" "$(wall "$t_cp_beside")")" \
+    "$(ratio "$(wall "$t_wine_bench")" "$(wall "$t_wine_copy")")"
+  printf '%-44s %12s %12s\n' "run, click to saved / copy" "$(ratio "$core_run_beside" "$(wall "$t_cp_beside")")" \
+    "$(ratio "$wine_run" "$(wall "$t_wine_copy")")"
+  printf '%-44s %12s %12s\n' "peak private memory beyond the start, MB" "$core_private_beside" "$wine_private"
+  printf '%-44s %12s %12s\n' "output equals mawk's" "$same" "$same_wine"
+  printf '%-44s %25s\n' "Wine: a copy straight after a run, same server, s" "$after_run"
+  printf '%-44s %25s\n' "Wine: a copy on a fresh server, s" "$fresh_copy"
+
+  printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
+  check "Windows: run / wine cmd /c copy" "$(ratio "$wine_run" "$(wall "$t_wine_copy")")" "<=" 2
+  check "Windows: private memory peak / file size" "$(ratio "$wine_private" "$size_mib")" "<=" 0.25
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+windows_block
+
 # --- The command-line program: the same file as core mode, then 200 small files with one
 # and with two jobs. Its own block, so that the rows above stay as they are.
 cli=$build/app/varnu2brelloc-cli

@@ -25,10 +25,11 @@ constexpr int kUsageError = 2;
 constexpr const char *kSameFile = "the same file as ";
 constexpr const char *kNotAgain = ", not converted again";
 
-ProgressBar::Settings BarOnStandardError()
+// No bar over input that is being typed on a terminal.
+ProgressBar::Settings BarOnStandardError(bool inputTyped = false)
 {
     ProgressBar::Settings settings;
-    settings.terminal = IsTerminal(kStandardError);
+    settings.terminal = IsTerminal(kStandardError) && !inputTyped;
     settings.columns = [] { return TerminalColumns(kStandardError); };
     settings.write = WriteStandardError;
     if (settings.terminal)
@@ -57,6 +58,8 @@ int PrintOut(const std::string &text)
 int RunCli(const std::vector<std::string> &arguments)
 {
     CliOptions options = ParseCliOptions(arguments);
+    // Decided on the names as given: a name "-" that a wildcard finds is a file.
+    const bool filter = NamesStandardInput(options);
     std::vector<std::string> files;
     for (const std::string &file : options.files) {
         for (std::string &name : ExpandWildcards(file))
@@ -69,7 +72,7 @@ int RunCli(const std::vector<std::string> &arguments)
     case CliOptions::Action::Help:
         return PrintOut(UsageText());
     case CliOptions::Action::Version:
-        return PrintOut(std::string(kCliName) + " " + VB_VERSION + "\n");
+        return PrintOut(VersionText());
     case CliOptions::Action::Convert:
         break;
     }
@@ -82,11 +85,13 @@ int RunCli(const std::vector<std::string> &arguments)
         else if (options.verbose)
             bar.PrintLine(prefix + PrintableLine(name) + ": converted");
     };
-    if (options.files.empty()) {
-        if (IsTerminal(kStandardInput))
+    if (filter) {
+        // "-" asks for standard input even from a terminal, as in other GNU tools.
+        const bool typed = IsTerminal(kStandardInput);
+        if (options.files.empty() && typed)
             return UsageError("no file given, and standard input is a terminal");
         IgnoreBrokenPipe();
-        ProgressBar bar(BarOnStandardError());
+        ProgressBar bar(BarOnStandardError(typed));
         const std::string error = ConvertStandardInput(bar);
         // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
         if (InterruptArrived())

@@ -3,22 +3,34 @@
 #include <string>
 #include <vector>
 
+// The file argument that names standard input.
+inline constexpr const char *kStandardInputArgument = "-";
+
 // What the command line asks for.
 struct CliOptions
 {
     enum class Action { Convert, Help, Version, UsageError };
 
     Action action = Action::Convert;
-    std::vector<std::string> files;  // none: convert standard input to standard output
+    std::vector<std::string> files;  // none, or "-" alone: convert standard input to standard output
     unsigned jobs = 0;               // 0: one a processor
     bool verbose = false;
     bool force = false;              // convert a file that is already in the brelloc layout
     std::string problem;             // what is wrong, for UsageError
 };
 
-// Reads the arguments after the program's name. Options may come among the files; "--"
-// ends them, so that a file named like an option can be given.
+// Reads the arguments after the program's name, in the GNU way: options may come among
+// the files, short ones written together (-vj2), long ones cut short while they stay
+// unambiguous (--verb); "--" ends them, so that a file named like an option can be given.
+// "-" is standard input, and can only be the one file. Not reentrant: getopt_long's
+// state is the C library's.
 CliOptions ParseCliOptions(const std::vector<std::string> &arguments);
+
+// Whether the run converts standard input to standard output: no file, or "-" alone.
+bool NamesStandardInput(const CliOptions &options);
 
 // The text --help prints.
 std::string UsageText();
+
+// The text --version prints: the version, then the licence.
+std::string VersionText();

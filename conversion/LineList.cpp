@@ -174,6 +174,12 @@ void LineList::load(const std::string &fileName, const std::function<void()> &id
         wide_.Adopt(std::move(text.units), text.textStart);
         return;
     }
+    // A text without lines is nothing to keep the file open for: a run stops on it, and
+    // on Windows the file would stay closed to writers while the list holds it.
+    if (text.inFile && text.lines == 0) {
+        hold(Form::Narrow);
+        return;
+    }
     hold(Form::Whole);
     whole_.lines = text.lines;
     whole_.inFile = text.inFile;
@@ -254,6 +260,9 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         throw;
     }
     try {
+        // On Windows the file cannot be replaced while the run still has it open.
+        if (inFile)
+            whole_.file.CloseFile();
         writer->Commit(idle);
     } catch (const Exception &) {
         // A failed save leaves the converted text in the list, as a rewrite line by line does.
@@ -263,6 +272,7 @@ void LineList::rewriteWhole(const std::string &fileName, const std::function<voi
         const auto keep = [&](std::string_view piece) { converted.append(piece.data(), piece.size()); };
         try {
             if (inFile) {
+                whole_.file.ReopenFile();
                 RewriteLinesAbove(whole_.InFile(), keep, [] {}, kReadPieceBytes, idle);
             } else {
                 RewriteLinesAbove(held, [&](std::string_view piece) {

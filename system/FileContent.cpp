@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,8 +17,10 @@ FileContent::~FileContent()
 }
 
 FileContent::FileContent(FileContent &&other) noexcept
-    : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)), copy_(std::move(other.copy_))
+    : size_(std::exchange(other.size_, 0)), handle_(std::exchange(other.handle_, -1)),
+      path_(std::move(other.path_)), copy_(std::move(other.copy_))
 {
+    std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
 }
 
 FileContent &FileContent::operator=(FileContent &&other) noexcept
@@ -25,6 +29,8 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         release();
         size_ = std::exchange(other.size_, 0);
         handle_ = std::exchange(other.handle_, -1);
+        path_ = std::move(other.path_);
+        std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
         copy_ = std::move(other.copy_);
     }
     return *this;
@@ -36,6 +42,8 @@ void FileContent::Read(std::size_t offset, char *target, std::size_t count) cons
         throw ReadError();
     if (handle_ >= 0)
         readHandle(offset, target, count);
+    else if (!path_.empty())
+        throw ReadError();
     else if (count > 0)
         std::memcpy(target, copy_.data() + offset, count);
 }
@@ -52,6 +60,7 @@ void FileContent::release()
     if (handle_ >= 0)
         closeHandle();
     handle_ = -1;
+    path_.clear();
     copy_ = RawBuffer<char>();
     size_ = 0;
 }

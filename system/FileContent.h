@@ -5,13 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The bytes of a file opened by a FileReader, to be read after the reader is gone (and its
-// lock with it, so that a run's save can take the file). On POSIX the file stays open and
-// is read where it is asked for, into the caller's own small buffer: a big file costs no
-// memory, every byte is copied once from the page cache instead of being mapped page by
-// page, and a file that another program shortens meanwhile makes a failed read, never a
-// fault. On Windows, where an open file cannot be replaced, the file is read into memory.
+// lock with it, so that a run's save can take the file). The file stays open and is read
+// where it is asked for, into the caller's own small buffer: a big file costs no memory,
+// every byte is copied once from the page cache instead of being mapped page by page, and
+// a file that another program shortens meanwhile makes a failed read, never a fault. On
+// Windows the handle keeps the reader's sharing (other programs may read the file, none may
+// write it) until CloseFile, since an open file cannot be replaced there.
 // The bytes are the first Size() of the file, the size the reader saw when it opened it.
 class FileContent
 {
@@ -27,8 +29,15 @@ public:
     std::size_t Size() const { return size_; }
 
     // Whether the bytes are read from the file where they are asked for, rather than held
-    // in memory whole: so on POSIX, not on Windows.
+    // in memory whole.
     static bool ReadsFromTheFile();
+
+    // Lets the file go before a save replaces it (on Windows; elsewhere an open file does
+    // not stand in the way, and nothing changes), and opens it again for more reads. The
+    // reopening throws "Stream read error" where the file is no longer the one read, or
+    // cannot be opened with the same sharing.
+    void CloseFile();
+    void ReopenFile();
 
     // Reads the count bytes at offset into target. Throws "Stream read error" when the file
     // no longer holds them.
@@ -49,6 +58,10 @@ private:
     std::size_t size_ = 0;
     // A descriptor of the file's own, where the file is read as it is asked for.
     std::intptr_t handle_ = -1;
+    // Where CloseFile let the file go: its name, and what tells it from another file
+    // (Windows: volume, file index, size and last write, as the system gave them).
+    std::string path_;
+    std::uint64_t identity_[4] = {};
     // What the bytes live in where the file is read whole.
     RawBuffer<char> copy_;
 };

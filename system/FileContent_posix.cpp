@@ -25,6 +25,11 @@ bool FileContent::ReadsFromTheFile()
     return true;
 }
 
+// A descriptor does not keep the file from being replaced.
+void FileContent::CloseFile() {}
+
+void FileContent::ReopenFile() {}
+
 void FileContent::readHandle(std::size_t offset, char *target, std::size_t count) const
 {
     while (count > 0) {

@@ -1,25 +1,100 @@
 #include "FileContent.h"
 
 #include "Exception.h"
+#include "Win32Handle.h"
+#include "Win32Text.h"
 
-// A file that is open cannot be replaced, and the save replaces it: here the file is read
-// into memory at once, and no descriptor is ever kept.
+#include <algorithm>
+#include <windows.h>
+
+namespace {
+
+HANDLE HandleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// What tells the file from another under the same name: volume and file index, and, for
+// a change in place, size and last write.
+bool Identify(HANDLE file, std::uint64_t (&identity)[4])
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!::GetFileInformationByHandle(file, &information))
+        return false;
+    identity[0] = information.dwVolumeSerialNumber;
+    identity[1] = (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity[2] = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    identity[3] = (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32)
+        | information.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+} // namespace
+
 FileContent::FileContent(const FileReader &reader)
     : size_(reader.Size())
 {
+    // A handle of its own to the reader's open file keeps its sharing once the reader
+    // closes its one: other programs may read the file, none may change it.
+    HANDLE own = nullptr;
+    const HANDLE process = ::GetCurrentProcess();
+    if (::DuplicateHandle(process, HandleOf(reader.handle_), process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        if (Identify(own, identity_)) {
+            handle_ = reinterpret_cast<std::intptr_t>(own);
+            path_ = reader.path_;
+            return;
+        }
+        ::CloseHandle(own);
+    }
+    // No handle to spare: the bytes are read whole now.
     readWhole(reader);
 }
 
 bool FileContent::ReadsFromTheFile()
 {
-    return false;
+    return true;
 }
 
-void FileContent::readHandle(std::size_t, char *, std::size_t) const
+void FileContent::CloseFile()
 {
-    throw ReadError();
+    if (handle_ >= 0)
+        closeHandle();
+    handle_ = -1;
+}
+
+void FileContent::ReopenFile()
+{
+    if (handle_ >= 0 || path_.empty())
+        return;
+    Win32Handle file(::CreateFileW(ApiPath(path_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    std::uint64_t identity[4];
+    if (!file.valid() || !Identify(file.get(), identity) || !std::equal(identity, identity + 4, identity_))
+        throw ReadError();
+    handle_ = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+void FileContent::readHandle(std::size_t offset, char *target, std::size_t count) const
+{
+    // ReadFile takes a 32-bit count; the offset goes with each call, so that the workers
+    // read their pieces side by side through the one handle.
+    constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
+    while (count > 0) {
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min(count, kMostAtOnce));
+        // Nothing more where bytes were: the file is not what it was.
+        if (!::ReadFile(HandleOf(handle_), target, wanted, &got, &position) || got == 0)
+            throw ReadError();
+        target += got;
+        offset += got;
+        count -= got;
+    }
 }
 
 void FileContent::closeHandle()
 {
+    ::CloseHandle(HandleOf(handle_));
 }

@@ -248,6 +248,7 @@ void SafeFileWriter::Impl::commitNewFile()
 {
     if (::fsync(newFile_.get()) != 0)
         throw WriteError();
+    Observe("replace");
     // Nothing but the rename between naming the file and replacing the target: a program
     // killed in between leaves the name behind.
     if (newName_.empty())
@@ -255,6 +256,7 @@ void SafeFileWriter::Impl::commitNewFile()
     if (::rename(newName_.get().c_str(), realPath_.c_str()) != 0)
         throw WriteError();
     newName_.release();
+    Observe("replaced");
     // After fsync, closing has nothing left to report.
     newFile_ = FileDescriptor();
     SyncDirectory(DirectoryOf(realPath_));

@@ -4,10 +4,13 @@
 #include "Win32Handle.h"
 #include "Win32Text.h"
 
+#include <aclapi.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -16,8 +19,25 @@ namespace {
 // lets CREATE_ALWAYS pass over a hidden file, so they are checked here, not left to it.
 constexpr DWORD kRefusedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-// "\\?\" and a path of MAX_PATH characters.
-constexpr std::size_t kReplaceablePath = 4 + MAX_PATH;
+// What the new file carries of the old one's attributes; the others are the file system's
+// own (compressed, sparse, ...) or refused above.
+constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+    | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+// The extended rename of Windows 10 1607 on, defined here since the headers give it only to
+// programs built for that version. Its layout is the plain rename information's, whose
+// first member, a BOOLEAN there, is padded to the same four bytes.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+struct RenameInformation
+{
+    DWORD flags;  // ReplaceIfExists in the plain form
+    HANDLE rootDirectory;
+    DWORD fileNameLength;
+    WCHAR fileName[1];
+};
 
 bool WriteAll(HANDLE file, std::string_view bytes)
 {
@@ -38,6 +58,56 @@ bool SetSize(HANDLE file, std::size_t size)
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(size);
     return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+}
+
+bool MarkForDeletion(HANDLE file, bool marked)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = marked ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the open file over target in one step: the extended rename with POSIX semantics
+// where the system has it (an open target is replaced too), else the plain one.
+bool RenameOver(HANDLE file, const std::wstring &target)
+{
+    const std::size_t nameBytes = target.size() * sizeof(WCHAR);
+    std::vector<unsigned char> buffer(offsetof(RenameInformation, fileName) + nameBytes + sizeof(WCHAR));
+    auto *const rename = reinterpret_cast<RenameInformation *>(buffer.data());
+    rename->rootDirectory = nullptr;
+    rename->fileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(rename->fileName, target.c_str(), nameBytes + sizeof(WCHAR));
+    const auto size = static_cast<DWORD>(buffer.size());
+    rename->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    if (::SetFileInformationByHandle(file, kFileRenameInfoEx, rename, size))
+        return true;
+    rename->flags = TRUE;
+    return ::SetFileInformationByHandle(file, FileRenameInfo, rename, size) != 0;
+}
+
+// The old file's security descriptor given to the new one: its DACL, inherited entries
+// and protection as they are, and its owner where we may set it.
+bool CopySecurity(HANDLE from, HANDLE to)
+{
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                          nullptr, &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION
+        | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    // Giving a file to another owner takes a privilege we may lack: then the DACL alone.
+    bool copied = ::SetSecurityInfo(to, SE_FILE_OBJECT, what | OWNER_SECURITY_INFORMATION, owner, nullptr, dacl, nullptr)
+        == ERROR_SUCCESS;
+    if (!copied)
+        copied = ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return copied;
 }
 
 // The folder part of a path as the file functions take it, with its final separator.
@@ -66,13 +136,21 @@ public:
 
 private:
     bool openTemporary();
+    void holdTarget();
     void commitTemporary();
     void commitInPlace();
+    void dropTemporary();
 
+    std::string name_;
     std::wstring path_;
+    // The target opened without sharing, from the start where nothing else of ours has it
+    // open, else from the commit on; or until then a handle that only looks at it.
     Win32Handle target_;
+    bool held_ = false;
+    BY_HANDLE_FILE_INFORMATION old_{};
     std::size_t oldSize_ = 0;
-    // The new content's own file, while one stands in for the target.
+    // The new content's own file, while one stands in for the target: hidden, and deleted
+    // by the system when its handle closes, even in a killed process, until the commit.
     Win32Handle temporary_;
     std::wstring temporaryName_;
     // The new content, where it must wait to be written over the target in place.
@@ -80,37 +158,43 @@ private:
 };
 
 SafeFileWriter::Impl::Impl(const std::string &path)
-    : path_(ApiPath(path))
+    : name_(path), path_(ApiPath(path))
 {
     // Opening for writing with no sharing proves that we may write the file and that no
-    // other process has it open, before anything changes.
+    // other process has it open, before anything changes. Where our own run still reads
+    // it (shared for reading only), that proof waits for the commit, when the run has let
+    // the file go; until then a handle that reads no data looks at the file.
     target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    held_ = target_.valid();
+    if (!held_ && ::GetLastError() == ERROR_SHARING_VIOLATION)
+        target_ = Win32Handle(::CreateFileW(path_.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target_.valid())
         throw CreateError(path, LastErrorText());
     if (::GetFileType(target_.get()) != FILE_TYPE_DISK)
         throw CreateError(path, SystemErrorText(ERROR_INVALID_NAME));
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!::GetFileInformationByHandle(target_.get(), &information))
+    if (!::GetFileInformationByHandle(target_.get(), &old_))
         throw CreateError(path, LastErrorText());
-    if (information.dwFileAttributes & kRefusedAttributes)
+    if (old_.dwFileAttributes & kRefusedAttributes)
         throw CreateError(path, SystemErrorText(ERROR_ACCESS_DENIED));
-    oldSize_ = (static_cast<std::size_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
     // A file with other names would be parted from them by a replacement.
-    if (information.nNumberOfLinks == 1)
-        openTemporary();
+    if (old_.nNumberOfLinks == 1 && openTemporary() && !CopySecurity(target_.get(), temporary_.get())) {
+        const std::string reason = LastErrorText();
+        dropTemporary();
+        throw CreateError(path, reason);
+    }
 }
 
 SafeFileWriter::Impl::~Impl()
 {
-    if (!temporaryName_.empty()) {
-        temporary_.close();
-        ::DeleteFileW(temporaryName_.c_str());
-    }
+    dropTemporary();
 }
 
-// A new file beside the target. Returns false, with nothing left behind, when the folder
-// admits none.
+// A new file beside the target, hidden and marked for deletion. Returns false, with
+// nothing left behind, when the folder admits none.
 bool SafeFileWriter::Impl::openTemporary()
 {
     std::random_device random;
@@ -119,9 +203,16 @@ bool SafeFileWriter::Impl::openTemporary()
         wchar_t suffix[16];
         std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x", random() & 0xFFFFFFu);
         std::wstring name = stem + suffix;
-        Win32Handle file(::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        Win32Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER,
+                                       0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY,
+                                       nullptr));
         if (file.valid()) {
+            // A file the system would not delete on its own is not made at all.
+            if (!MarkForDeletion(file.get(), true)) {
+                file.close();
+                ::DeleteFileW(name.c_str());
+                return false;
+            }
             temporary_ = std::move(file);
             temporaryName_ = std::move(name);
             return true;
@@ -130,6 +221,31 @@ bool SafeFileWriter::Impl::openTemporary()
             return false;
     }
     return false;
+}
+
+// Closing deletes a file still marked; one the commit unmarked is marked again first.
+void SafeFileWriter::Impl::dropTemporary()
+{
+    if (temporaryName_.empty())
+        return;
+    if (temporary_.valid())
+        MarkForDeletion(temporary_.get(), true);
+    temporary_.close();
+    ::DeleteFileW(temporaryName_.c_str());
+    temporaryName_.clear();
+}
+
+// The target opened without sharing, now that nothing else of ours holds it.
+void SafeFileWriter::Impl::holdTarget()
+{
+    if (held_)
+        return;
+    target_.close();
+    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target_.valid())
+        throw CreateError(name_, LastErrorText());
+    held_ = true;
 }
 
 void SafeFileWriter::Impl::write(std::string_view bytes)
@@ -144,6 +260,7 @@ void SafeFileWriter::Impl::write(std::string_view bytes)
 
 void SafeFileWriter::Impl::commit()
 {
+    holdTarget();
     if (!temporaryName_.empty())
         commitTemporary();
     else
@@ -152,20 +269,41 @@ void SafeFileWriter::Impl::commit()
 
 void SafeFileWriter::Impl::commitTemporary()
 {
-    if (!::FlushFileBuffers(temporary_.get()) || !temporary_.close())
+    const HANDLE file = temporary_.get();
+    // What a replacement by the system would keep of the old file: its attributes (the
+    // new file's hidden and temporary ones go) and its creation time.
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime.LowPart = old_.ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(old_.ftCreationTime.dwHighDateTime);
+    basic.FileAttributes = old_.dwFileAttributes & kCarriedAttributes;
+    if (basic.FileAttributes == 0)
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) || !::FlushFileBuffers(file))
         throw WriteError();
-    // The replacement opens the target itself, which our handle without sharing would refuse.
+    Observe("replace");
+    // The target may not be open, even by us, where it is replaced: under Wine at all,
+    // on Windows without POSIX semantics.
     target_.close();
-    // ReplaceFileW keeps the target's attributes, security and creation time; where the
-    // file system refuses it, a plain move still replaces the target in one step. Past 260
-    // characters only the move: Wine's ReplaceFileW writes beyond its buffers there.
-    const bool replaced = (path_.size() < kReplaceablePath
-                           && ::ReplaceFileW(path_.c_str(), temporaryName_.c_str(), nullptr,
-                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        || ::MoveFileExW(temporaryName_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    held_ = false;
+    // From here to the rename a kill leaves the whole new content under its hidden name.
+    if (!MarkForDeletion(file, false))
+        throw WriteError();
+    bool replaced = RenameOver(file, path_);
+    if (!replaced) {
+        // A system with neither rename by handle moves the file by name, once it is closed.
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED
+            || error == ERROR_INVALID_FUNCTION) {
+            temporary_.close();
+            replaced = ::MoveFileExW(temporaryName_.c_str(), path_.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        }
+    }
     if (!replaced)
         throw WriteError();
     temporaryName_.clear();
+    Observe("replaced");
+    temporary_.close();
 }
 
 // Overwrites the target in place after reserving the space the new content needs, so a

@@ -195,6 +195,23 @@ TEST(CliProgram, RefusesAWrongCommandLine)
          Line("the number of jobs must be a whole number of at least 1, not '0'") + kUsageHint},
         {"jobs not a number", {"--jobs=many", "a.csv"}, untouched, 2,
          Line("the number of jobs must be a whole number of at least 1, not 'many'") + kUsageHint},
+        {"an unknown letter among short options", {"-vx", "a.csv"}, untouched, 2, Line("unknown option '-x'") + kUsageHint},
+        {"standard input among files", {"a.csv", "-"}, untouched, 2,
+         Line("'-' (standard input) must be the only file") + kUsageHint, "", kVarnuFixture},
+    });
+}
+
+TEST(CliProgram, ReadsShortOptionsTogetherAndADashAsStandardInput)
+{
+    const std::vector<FileState> two = {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kOther, kOtherConverted}};
+    RunCases({
+        {"-vj2", {"-vj2", "a.csv", "b.csv"}, two, 0, Line("a.csv: converted") + Line("b.csv: converted")},
+        {"-fv", {"a.csv", "-fv", "b.csv"},
+         {{"a.csv", kConverted, "2020.01.13,00:00,00:00,11,12,10\r\n"}, {"b.csv", kOther, kOtherConverted}}, 0,
+         Line("a.csv: converted") + Line("b.csv: converted")},
+        {"-: standard input to standard output", {"-"}, {{"-", kOther, kOther}}, 0, "", kConverted, kVarnuFixture},
+        {"-v -", {"-v", "-"}, {}, 0, Line("standard input: converted"), kOtherConverted, kOther},
+        {"a file named -, as ./-", {"-v", "./-"}, {{"-", kOther, kOtherConverted}}, 0, Line("./-: converted")},
     });
 }
 
@@ -310,7 +327,11 @@ TEST(CliProgram, HelpAndVersionGoToStandardOutput)
     const ProgramResult version = RunProgram(kProgram, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "varnu2brelloc-cli " VB_VERSION "\n");
+    EXPECT_EQ(version.out, "varnu2brelloc-cli " VB_VERSION "\n"
+                           "Copyright (C) 2026 The varnu2brelloc developers.\n"
+                           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
 
     // Where standard output takes nothing, the program says so.
     TempDir dir;
@@ -329,6 +350,17 @@ TEST(CliProgram, WithoutFilesAndATerminalOnStandardInputIsAUsageError)
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, Line("no file given, and standard input is a terminal") + kUsageHint);
     EXPECT_EQ(result.out, "");
+}
+
+TEST(CliProgram, ADashReadsStandardInputEvenFromATerminal)
+{
+    ProgramSetup setup;
+    setup.inputIsTerminal = true;
+    setup.input = kOther;
+    const ProgramResult result = RunProgram(kProgram, {"-"}, setup);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, kOtherConverted);
 }
 
 TEST(CliProgram, FiltersStandardInputInEachEncoding)

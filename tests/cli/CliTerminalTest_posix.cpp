@@ -40,11 +40,12 @@ std::string Converted(int count)
 }
 
 // The program in filter mode, its standard input a pipe the test writes into, standard
-// output a file, standard error a pseudo-terminal or a pipe.
+// output a file, standard error a pseudo-terminal or a pipe. Typed: "-" is given and the
+// input is typed on the terminal of standard error, without echo.
 class SlowFilter
 {
 public:
-    SlowFilter(bool terminal, const std::string &outputPath, const std::string &tempFolder = "")
+    SlowFilter(bool terminal, const std::string &outputPath, const std::string &tempFolder = "", bool typed = false)
     {
         const std::string tmpdir = "TMPDIR=" + tempFolder;
         int input[2];
@@ -58,6 +59,10 @@ public:
             size.ws_col = kColumns;
             size.ws_row = 24;
             EXPECT_EQ(::ioctl(far, TIOCSWINSZ, &size), 0);
+            termios modes{};
+            EXPECT_EQ(::tcgetattr(far, &modes), 0);
+            modes.c_lflag &= ~tcflag_t(ECHO);
+            EXPECT_EQ(::tcsetattr(far, TCSANOW, &modes), 0);
         } else {
             int pipeEnds[2];
             EXPECT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
@@ -67,18 +72,24 @@ public:
         const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         child_ = ::fork();
         if (child_ == 0) {
-            ::dup2(input[0], 0);
+            ::dup2(typed ? far : input[0], 0);
             ::dup2(output, 1);
             ::dup2(far, 2);
             if (!tempFolder.empty())
                 ::putenv(const_cast<char *>(tmpdir.c_str()));
-            ::execl(kProgram.c_str(), kProgram.c_str(), static_cast<char *>(nullptr));
+            ::execl(kProgram.c_str(), kProgram.c_str(), typed ? "-" : static_cast<char *>(nullptr),
+                    static_cast<char *>(nullptr));
             ::_exit(127);
         }
         ::close(input[0]);
         ::close(output);
         ::close(far);
+        typed_ = typed;
         input_ = input[1];
+        if (typed) {
+            ::close(input[1]);
+            input_ = ::dup(err_);
+        }
     }
     ~SlowFilter()
     {
@@ -90,7 +101,13 @@ public:
     }
 
     void Write(const std::string &bytes) { EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    void EndInput() { ::close(std::exchange(input_, -1)); }
+    // Closes the pipe, or types Ctrl+D on a line of its own.
+    void EndInput()
+    {
+        if (typed_)
+            Write("\x04");
+        ::close(std::exchange(input_, -1));
+    }
 
     // Reads standard error until it holds `wanted`, or to its end when wanted is empty.
     // A minute without a byte counts as the end.
@@ -127,6 +144,7 @@ private:
     pid_t child_ = -1;
     int input_ = -1;
     int err_ = -1;
+    bool typed_ = false;
 };
 
 TEST(CliTerminal, DrawsTheBarWhileAFileTakesLongAndClearsItAfterwards)
@@ -170,6 +188,22 @@ TEST(CliTerminal, WritesNoBarIntoAPipe)
     TempDir dir;
     const std::string output = dir.file("out.csv");
     SlowFilter run(false, output);
+    run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+    // Longer than a file may take before its bar shows.
+    const timespec wait{1, 500'000'000};
+    ::nanosleep(&wait, nullptr);
+    run.Write(Records(1000));
+    run.EndInput();
+    EXPECT_EQ(run.ReadErr(), "");
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(ReadBytes(output), Converted(2000));
+}
+
+TEST(CliTerminal, DrawsNoBarOverInputTypedOnTheTerminal)
+{
+    TempDir dir;
+    const std::string output = dir.file("out.csv");
+    SlowFilter run(true, output, "", true);
     run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
     // Longer than a file may take before its bar shows.
     const timespec wait{1, 500'000'000};

@@ -115,9 +115,30 @@ expect 0 "$p: standard input: converted\n" '2020.01.10,00:00,1,2,3,4\r\n2020.01.
 run
 expect 1 "$p: $no_lines\n" ""
 
+start "short options together, and - for standard input"
+printf "$varnu" >a.csv; printf "$other" >c.csv
+run -vj2 a.csv c.csv
+expect 0 "$p: a.csv: converted\n$p: c.csv: converted\n"
+holds a.csv "$brelloc"; holds c.csv "$other_brelloc"
+printf "$other" >in
+run -
+expect 0 "" "$other_brelloc"
+run - a.csv
+expect 2 "$p: '-' (standard input) must be the only file\nTry '$p --help' for more information.\n" ""
+rm in
+# A file named -: as .\-, or found by a wildcard.
+printf "$other" >-
+run -v .\\-
+expect 0 "$p: .\\\\\\\\-: converted\n"
+holds ./- "$other_brelloc"
+printf "$other" >-
+run -v '?'
+expect 0 "$p: -: converted\n"
+holds ./- "$other_brelloc"
+
 start "help, version and a wrong command line"
 run --version
-expect 0 "" "$p $version\n"
+expect 0 "" "$p $version\nCopyright (C) 2026 The varnu2brelloc developers.\nLicense MIT: <https://opensource.org/licenses/MIT>.\nThis is free software: you are free to change and redistribute it.\nThere is NO WARRANTY, to the extent permitted by law.\n"
 run --help
 head -1 out | grep -qx "Usage: $p \[OPTION\]... \[--\] \[FILE\]..." || fail "--help: $(head -1 out)"
 grep -q -- '--force' out || fail "--help does not name --force"

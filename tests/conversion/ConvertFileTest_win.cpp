@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
@@ -68,6 +69,57 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramOpensMidRun)
     EXPECT_EQ(message, Expected("Cannot create file", name, ERROR_SHARING_VIOLATION));
     EXPECT_EQ(ReadBytes(name), kInput);
     EXPECT_EQ(lines.Text(), kConvertedText);
+}
+
+// While a run reads the file, other programs may read it but not write it; the file is
+// let go for the save, which replaces it.
+TEST(ConvertFile, ARunSharesTheFileWithReadersOnlyUntilTheSave)
+{
+    if (!AnsiCodePage::IsSingleByte())
+        GTEST_SKIP() << "in a code page of more than one byte per character the text is decoded and held as lines";
+    std::string input = "Date,Open,High,Low,Close,Volume\r\n", output;
+    for (int i = 0; i < 100000; ++i) {
+        input += "2020-01-10,10.5,11,10.1,10.9,12345\r\n";
+        output += kOutput;
+    }
+    // The same text as UTF-16 with a mark: each unit narrows to a byte, read as it stands.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : input)
+        utf16 += {c, '\0'};
+    for (const std::string &content : {input, utf16}) {
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, content);
+        LineList lines;
+        HeadlessGauge gauge;
+        int writersLetIn = 0, readersLetIn = 0, tries = 0;
+        ConvertFile(name, lines, gauge, [&] {
+            // A few times in the rewrite: the load and the save call this too.
+            if (gauge.Progress() % 25000 != 1)
+                return;
+            ++tries;
+            writersLetIn += HeldFile(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE).IsOpen();
+            readersLetIn += HeldFile(name, GENERIC_READ, FILE_SHARE_READ).IsOpen();
+        });
+        EXPECT_GT(tries, 0);
+        EXPECT_EQ(writersLetIn, 0);
+        EXPECT_EQ(readersLetIn, tries);
+        EXPECT_TRUE(ReadBytes(name) == output);
+        EXPECT_EQ(ListFolder(dir.path()), "records.csv");
+    }
+}
+
+// A run that stops on a text without lines keeps nothing of the file open.
+TEST(ConvertFile, ARunStoppedOnATextWithoutLinesLetsTheFileGo)
+{
+    TempDir dir;
+    const std::string name = dir.file("empty.csv");
+    for (const std::string content : {"", "\xEF\xBB\xBF"}) {
+        WriteBytes(name, content);
+        LineList lines;
+        EXPECT_EQ(ConvertError(name, lines), "Value must be between 1 and 2147483647");
+        EXPECT_TRUE(HeldFile(name, GENERIC_WRITE, 0).IsOpen());
+    }
 }
 
 // A hidden, system or read-only file is read and converted; the save is refused and the

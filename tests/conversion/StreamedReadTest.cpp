@@ -221,11 +221,9 @@ TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
 
 // The last line's step comes once the whole text is read, even where the pieces after the
 // one the line starts in hold nothing else: a file shortened at that step is saved whole,
-// as the run read it.
+// as the run read it. (Windows refuses the shortening: the file is shared for reading only.)
 TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
 {
-    if (!FileContent::ReadsFromTheFile())
-        GTEST_SKIP() << "the file's bytes are read whole at the load, and the file shared for reading only";
     const std::string text = Rows(50) + "2020-01-10," + std::string(300, '7');
     std::string whole;
     std::size_t lines = 0;
@@ -238,8 +236,12 @@ TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
         EXPECT_NO_THROW(RewriteLinesAbove(
             FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; },
             [&] {
-                if (++streamed.steps == lines)
-                    WriteBytes(open.Name(), "h\r\n");
+                if (++streamed.steps == lines) {
+                    try {
+                        WriteBytes(open.Name(), "h\r\n");
+                    } catch (const std::runtime_error &) {
+                    }
+                }
             },
             64, {}, workers));
         EXPECT_EQ(streamed.bytes, whole);

@@ -28,6 +28,12 @@ int InputFor(const ProgramSetup &setup, int &terminal)
         Check(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0, "posix_openpt");
         const int far = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
         Check(far >= 0, "open of the pseudo-terminal");
+        // Typed ahead, then Ctrl+D on a line of its own: the end of the input.
+        if (!setup.input.empty()) {
+            const std::string typed = setup.input + "\x04";
+            Check(::write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
+                  "write to the pseudo-terminal");
+        }
         return far;
     }
     const int file = ::memfd_create("input", MFD_CLOEXEC);

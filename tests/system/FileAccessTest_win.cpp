@@ -2,11 +2,14 @@
 #include "FileReader.h"
 #include "SafeFileWriter.h"
 #include "TempDir.h"
+#include "Win32Text.h"
 #include "Win32TestFile.h"
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
 #include <filesystem>
+#include <sddl.h>
 #include <string>
 #include <windows.h>
 
@@ -119,6 +122,78 @@ TEST(SafeFileWriter, AWriterDestroyedUncommittedLeavesTheFileAsItWas)
         writer.Write("new, never committed");
     }
     EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+}
+
+// The DACL of a file in the system's string form, or what went wrong.
+std::string DaclOf(const std::string &path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(WidePath(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return "no security descriptor";
+    LPWSTR text = nullptr;
+    std::string dacl = "no string form";
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                               &text, nullptr)) {
+        dacl = Narrow(text);
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return dacl;
+}
+
+FILETIME CreationTimeOf(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data);
+    return data.ftCreationTime;
+}
+
+// What a replacement by the system keeps of the old file, the new file gets: its DACL, its
+// attributes and its creation time; none of the new file's own hidden and temporary marks.
+TEST(SafeFileWriter, GivesTheNewFileTheOldOnesSecurityAttributesAndCreationTime)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old");
+    // Full control for the owner, reading for everyone, nothing inherited.
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", SDDL_REVISION_1,
+                                                                       &wanted, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
+    ASSERT_EQ(::SetNamedSecurityInfoW(WidePath(name).data(), SE_FILE_OBJECT,
+                                      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                      nullptr, dacl, nullptr),
+              DWORD(ERROR_SUCCESS));
+    ::LocalFree(wanted);
+    ASSERT_TRUE(SetAttributes(name, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    const std::string oldDacl = DaclOf(name);
+    const DWORD oldAttributes = Attributes(name);
+    FILETIME created{};
+    {
+        // 2001-02-03, long before the new file.
+        SYSTEMTIME then{2001, 2, 6, 3, 4, 5, 6, 0};
+        ::SystemTimeToFileTime(&then, &created);
+        HeldFile file(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ);
+        ASSERT_TRUE(file.IsOpen());
+        ::SetFileTime(file.Handle(), &created, nullptr, nullptr);
+    }
+    const FILETIME oldCreated = CreationTimeOf(name);
+
+    ReplaceFileContent(name, {"new"});
+    EXPECT_EQ(ReadBytes(name), "new");
+    EXPECT_EQ(DaclOf(name), oldDacl);
+    EXPECT_EQ(Attributes(name), oldAttributes);
+    EXPECT_EQ(Attributes(name) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u);
+    // Wine cannot set a creation time (Linux has no call for it): checked where it could.
+    const FILETIME newCreated = CreationTimeOf(name);
+    if (::CompareFileTime(&oldCreated, &created) == 0) {
+        EXPECT_EQ(::CompareFileTime(&oldCreated, &newCreated), 0);
+    }
     EXPECT_EQ(ListFolder(dir.path()), "data.csv");
 }
 
