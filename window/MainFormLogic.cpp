@@ -1,7 +1,6 @@
 #include "MainFormLogic.h"
 
 #include "ConvertFile.h"
-#include "MessagePump.h"
 
 #include <functional>
 
@@ -39,8 +38,9 @@ void MainFormLogic::Button1Click()
         return;
     }
     const RunState run(*this);
-    MessagePump pump;
-    ConvertFile(controls_.ChosenFileName(), controls_.MemoLines(), controls_.Gauge(), std::ref(pump));
+    // By reference: any copy the run makes of it keeps the one pacing.
+    const std::function<void()> pump = controls_.Pump();
+    ConvertFile(controls_.ChosenFileName(), controls_.MemoLines(), controls_.Gauge(), std::cref(pump));
 }
 
 bool MainFormLogic::CloseQuery()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class LineBuffer;
@@ -27,6 +28,9 @@ public:
     virtual void EndMemoRun() = 0;
     virtual LineBuffer &MemoLines() = 0;
     virtual ProgressGauge &Gauge() = 0;
+    // A fresh pump for one run: lets the application process its pending messages, paced so
+    // that the run may call it once per line.
+    virtual std::function<void()> Pump() = 0;
 
     // Ends the program once the event handler now running has returned.
     virtual void TerminateApplication() = 0;

@@ -49,8 +49,9 @@ tr -d '\r' <"$work/entry.txt" | grep -E 'DisplayName|UninstallString|InstallLoca
 grep -q 'DisplayName.*varnu to brelloc' "$work/entry.txt" || fail "the uninstall entry has no name"
 grep -q 'QuietUninstallString.*uninstall.exe" /S' "$work/entry.txt" || fail "the uninstall entry has no silent command"
 
-# The command line's program runs where it was installed, and the user's PATH is as it was.
-version=$(wine "$folder/$key-cli.exe" --version 2>/dev/null | tr -d '\r')
+# The command line's program runs where it was installed (its first line of --version names it),
+# and the user's PATH is as it was.
+version=$(wine "$folder/$key-cli.exe" --version 2>/dev/null | head -n1 | tr -d '\r')
 [ "$version" = "$key-cli $(echo "$installer" | sed 's/.*-\([0-9.]*\)-setup\.exe$/\1/')" ] \
   || fail "the installed $key-cli.exe said \"$version\""
 echo "installed $key-cli.exe: $version"

@@ -6,3 +6,8 @@ void showMessage(const QString &text)
 {
     TApplication::messageBox(QMessageBox::NoIcon, text);
 }
+
+void showMessage(const std::string &text)
+{
+    showMessage(QString::fromStdString(text));
+}

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <string>
+
 // A message box without an icon, captioned with the application's title, with one OK
 // button, over the active window.
 void showMessage(const QString &text);
+// The same for a UTF-8 text.
+void showMessage(const std::string &text);

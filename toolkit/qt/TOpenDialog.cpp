@@ -1,5 +1,6 @@
 #include "TOpenDialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 
 TOpenDialog::TOpenDialog(QObject *owner) : QObject(owner)
@@ -20,4 +21,9 @@ bool TOpenDialog::execute()
         return false;
     fileName_ = dialog.selectedFiles().constFirst();
     return true;
+}
+
+std::string TOpenDialog::encodedFileName() const
+{
+    return QFile::encodeName(fileName_).toStdString();
 }

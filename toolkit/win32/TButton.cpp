@@ -11,3 +11,16 @@ void TButton::Notify(WORD code)
     if (code == BN_CLICKED && OnClick)
         OnClick();
 }
+
+bool TButton::holdsFocus() const
+{
+    return GetFocus() == Handle();
+}
+
+void TButton::regainFocus()
+{
+    const HWND form = GetParent(Handle());
+    const HWND focus = GetFocus();
+    if (!focus || focus == form || (focus != Handle() && GetParent(focus) == form))
+        SetFocus(Handle());
+}

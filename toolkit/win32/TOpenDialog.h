@@ -17,6 +17,8 @@ public:
 
     // UTF-8.
     std::string fileName() const;
+    // The name as the file functions take it: UTF-8.
+    std::string encodedFileName() const { return fileName(); }
     void setFileName(const std::string &name);
 
 private:

@@ -1,14 +1,12 @@
 #include "Main.h"
 
-#include "Dialogs.h"
 #include "FormScaling.h"
 #include "TApplication.h"
+#include "TButton.h"
 #include "TGauge.h"
-#include "TMemo.h"
 #include "TOpenDialog.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QResizeEvent>
 
@@ -93,61 +91,4 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
 {
     logic_.Button1Click();
-}
-
-bool TMainForm::ExecuteOpenDialog()
-{
-    return OpenDialog1->execute();
-}
-
-std::string TMainForm::ChosenFileName() const
-{
-    return QFile::encodeName(OpenDialog1->fileName()).toStdString();
-}
-
-void TMainForm::ShowMessage(const std::string &text)
-{
-    showMessage(QString::fromStdString(text));
-}
-
-void TMainForm::SetButtonEnabled(bool enabled)
-{
-    Button1->setEnabled(enabled);
-}
-
-bool TMainForm::ButtonHasFocus() const
-{
-    return focusWidget() == Button1;
-}
-
-// Disabling the button passed the focus on to the memo; it comes back with the button.
-void TMainForm::ReturnFocusToButton()
-{
-    if (focusWidget() == Memo1)
-        Button1->setFocus();
-}
-
-void TMainForm::BeginMemoRun()
-{
-    Memo1->beginRun();
-}
-
-void TMainForm::EndMemoRun()
-{
-    Memo1->endRun();
-}
-
-LineBuffer &TMainForm::MemoLines()
-{
-    return Memo1->lines();
-}
-
-ProgressGauge &TMainForm::Gauge()
-{
-    return *Gauge1;
-}
-
-void TMainForm::TerminateApplication()
-{
-    TApplication::instance()->terminate();
 }

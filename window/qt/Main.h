@@ -2,23 +2,24 @@
 
 #include "MainFormLogic.h"
 #include "TForm.h"
+#include "TMainFormControls.h"
 #include "ui_Main.h"
 
-class QPushButton;
+class TButton;
 class TGauge;
 class TMemo;
 class TOpenDialog;
 
 // The program's window: the Open button, the gauge that follows a run, the open-file
 // dialog, and the memo below the visible area whose lines are the run's buffer.
-class TMainForm : public TForm, private MainFormControls
+class TMainForm : public TForm
 {
     Q_OBJECT
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
 
-    QPushButton *Button1 = nullptr;
+    TButton *Button1 = nullptr;
     TGauge *Gauge1 = nullptr;
     TOpenDialog *OpenDialog1 = nullptr;
     TMemo *Memo1 = nullptr;
@@ -34,23 +35,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool ExecuteOpenDialog() override;
-    std::string ChosenFileName() const override;
-    void ShowMessage(const std::string &text) override;
-    void SetButtonEnabled(bool enabled) override;
-    bool ButtonHasFocus() const override;
-    void ReturnFocusToButton() override;
-    void BeginMemoRun() override;
-    void EndMemoRun() override;
-    LineBuffer &MemoLines() override;
-    ProgressGauge &Gauge() override;
-    void TerminateApplication() override;
-
     void useWholePixelFont();
     void scaleToFont();
 
     Ui::TMainForm ui;
-    MainFormLogic logic_{*this};
+    TMainFormControls controls_{*this};
+    MainFormLogic logic_{controls_};
     QSize designedSize_;
     bool restorePending_ = false;
 };

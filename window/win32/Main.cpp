@@ -1,8 +1,6 @@
 #include "Main.h"
 
-#include "Dialogs.h"
 #include "MainDescription.h"
-#include "TApplication.h"
 #include "TButton.h"
 #include "TGauge.h"
 #include "TMemo.h"
@@ -65,64 +63,4 @@ void TMainForm::Resized()
 {
     if (Memo1)
         Memo1->viewChanged();
-}
-
-bool TMainForm::ExecuteOpenDialog()
-{
-    return OpenDialog1->execute();
-}
-
-std::string TMainForm::ChosenFileName() const
-{
-    return OpenDialog1->fileName();
-}
-
-void TMainForm::ShowMessage(const std::string &text)
-{
-    showMessage(text);
-}
-
-void TMainForm::SetButtonEnabled(bool enabled)
-{
-    Button1->SetEnabled(enabled);
-}
-
-bool TMainForm::ButtonHasFocus() const
-{
-    return GetFocus() == Button1->Handle();
-}
-
-// A disabled button loses the focus to nothing, or to the memo; it comes back with the
-// button.
-void TMainForm::ReturnFocusToButton()
-{
-    HWND focus = GetFocus();
-    if (!focus || focus == Memo1->Handle() || focus == Handle())
-        SetFocus(Button1->Handle());
-}
-
-void TMainForm::BeginMemoRun()
-{
-    Memo1->beginRun();
-}
-
-void TMainForm::EndMemoRun()
-{
-    Memo1->endRun();
-}
-
-LineBuffer &TMainForm::MemoLines()
-{
-    return Memo1->lines();
-}
-
-ProgressGauge &TMainForm::Gauge()
-{
-    return *Gauge1;
-}
-
-void TMainForm::TerminateApplication()
-{
-    if (TApplication *application = TApplication::instance())
-        application->terminate();
 }

@@ -2,6 +2,7 @@
 
 #include "MainFormLogic.h"
 #include "TForm.h"
+#include "TMainFormControls.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ class TOpenDialog;
 // The program's window: the Open button, the gauge that follows a run, the open-file
 // dialog, and the memo below the visible area whose lines are the run's buffer. Built from
 // the settings of Main.ui.
-class TMainForm : public TForm, private MainFormControls
+class TMainForm : public TForm
 {
 public:
     TMainForm();
@@ -32,24 +33,13 @@ protected:
     void Resized() override;
 
 private:
-    bool ExecuteOpenDialog() override;
-    std::string ChosenFileName() const override;
-    void ShowMessage(const std::string &text) override;
-    void SetButtonEnabled(bool enabled) override;
-    bool ButtonHasFocus() const override;
-    void ReturnFocusToButton() override;
-    void BeginMemoRun() override;
-    void EndMemoRun() override;
-    LineBuffer &MemoLines() override;
-    ProgressGauge &Gauge() override;
-    void TerminateApplication() override;
-
     // The components, owned by the form and destroyed before its window.
     std::unique_ptr<TGauge> gauge_;
     std::unique_ptr<TButton> button_;
     std::unique_ptr<TMemo> memo_;
     std::unique_ptr<TOpenDialog> openDialog_;
-    MainFormLogic logic_{*this};
+    TMainFormControls controls_{*this};
+    MainFormLogic logic_{controls_};
 };
 
 extern TMainForm *MainForm;

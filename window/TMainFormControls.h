@@ -1,0 +1,29 @@
+#pragma once
+
+#include "MainFormLogic.h"
+
+class TMainForm;
+
+// TMainForm's controls and the application's services as MainFormLogic takes them. Written
+// once: each toolkit gives the form's controls the same names and the same interface.
+class TMainFormControls final : public MainFormControls
+{
+public:
+    explicit TMainFormControls(TMainForm &form) : form_(form) {}
+
+    bool ExecuteOpenDialog() override;
+    std::string ChosenFileName() const override;
+    void ShowMessage(const std::string &text) override;
+    void SetButtonEnabled(bool enabled) override;
+    bool ButtonHasFocus() const override;
+    void ReturnFocusToButton() override;
+    void BeginMemoRun() override;
+    void EndMemoRun() override;
+    LineBuffer &MemoLines() override;
+    ProgressGauge &Gauge() override;
+    std::function<void()> Pump() override;
+    void TerminateApplication() override;
+
+private:
+    TMainForm &form_;
+};
