@@ -17,6 +17,6 @@ void ConvertFile(const std::string &fileName, LineBuffer &lines, ProgressGauge &
         }, processMessages);
     } catch (const std::bad_alloc &) {
         // Rewritten lines can be longer than the lines they replace; the buffer could not grow.
-        throw Exception("Text exceeds memo capacity");
+        throw CapacityError();
     }
 }

@@ -24,3 +24,8 @@ Exception WriteError()
 {
     return Exception("Stream write error");
 }
+
+Exception CapacityError()
+{
+    return Exception("Text exceeds memo capacity");
+}

@@ -32,3 +32,6 @@ Exception ReadError();
 
 // "Stream write error": a write stopped short.
 Exception WriteError();
+
+// "Text exceeds memo capacity": the text, or its rewrite, does not fit in the list's memory.
+Exception CapacityError();

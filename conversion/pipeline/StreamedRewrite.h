@@ -4,6 +4,7 @@
 #include "FileText.h"
 #include "RawBuffer.h"
 #include "RewriteWorkers.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,13 +13,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-// Bytes of rewritten lines handed on at a time: small enough that a piece is still in the
-// processor's cache when it is written out.
-inline constexpr std::size_t kRewritePieceBytes = std::size_t(256) << 10;
-
-// Bytes of a file's text read at a time for the rewrite.
-inline constexpr std::size_t kReadPieceBytes = std::size_t(256) << 10;
 
 // The rewrite of lines whose every break is CR LF, each followed by CR LF, gathered into
 // pieces: emit whenever a piece is full and on Finish, step() once for each line. emit takes

@@ -1,6 +1,7 @@
 #include "LineBreaks.h"
 
 #include "BackgroundWork.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,9 +12,6 @@
 #endif
 
 namespace {
-
-// Units counted between two calls of idle: a few milliseconds of work.
-constexpr std::size_t kPieceUnits = std::size_t(1) << 20;
 
 template <class Unit>
 void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
@@ -66,7 +64,7 @@ void CountPieces(const Unit *units, std::size_t from, std::size_t length, BreakC
                  const std::function<void()> &idle)
 {
     while (from < length) {
-        const std::size_t to = std::min(length, from + kPieceUnits);
+        const std::size_t to = std::min(length, from + kBreakPieceUnits);
         CountPiece(units + from, units + to, counts);
         from = to;
         if (from < length && idle)
@@ -187,14 +185,14 @@ template <class Unit>
 BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle)
 {
     BreakCounts counts;
-    std::size_t half = HalfOf(length, kPieceUnits);
+    std::size_t half = HalfOf(length, kBreakPieceUnits);
     CountInHalves(
         half, length,
         [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &pump) {
             CountPieces(units, from, to, into, pump);
         },
         counts, idle);
-    for (std::size_t border = kPieceUnits; border < length; border += kPieceUnits)
+    for (std::size_t border = kBreakPieceUnits; border < length; border += kBreakPieceUnits)
         counts.pairs += PairAcross(units, length, border);
     counts.endsWithBreak = length > 0 && (units[length - 1] == Unit('\r') || units[length - 1] == Unit('\n'));
     return counts;

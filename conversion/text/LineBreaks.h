@@ -2,6 +2,7 @@
 
 #include "FileText.h"
 #include "RawBuffer.h"
+#include "Tuning.h"
 
 #include <cstddef>
 #include <functional>
@@ -32,10 +33,6 @@ struct BreakCounts
 // can go on answering.
 template <class Unit>
 BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle = {});
-
-// Bytes of a file counted at a time: small enough to stay in the processor's cache
-// between being read and being counted.
-inline constexpr std::size_t kCountPieceBytes = std::size_t(256) << 10;
 
 // The same over a text read from its file pieceBytes units at a time into memory of its
 // own. Throws "Stream read error" when the file no longer holds it.

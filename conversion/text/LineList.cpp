@@ -9,6 +9,7 @@
 #include "StreamedRewrite.h"
 #include "TextEncoding.h"
 #include "TextFile.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <cstring>
@@ -367,7 +368,7 @@ RawBuffer<char> LineList::readWhole(std::size_t leading) const
     bytes.resize(leading + text.Length());
     // Bytes are read where they go, at once; UTF-16 units a piece at a time through room.
     const bool inPlace = text.RoomFor(1) == 1;
-    const std::size_t piece = inPlace ? text.Length() : std::size_t(1) << 20;
+    const std::size_t piece = inPlace ? text.Length() : kWholePieceBytes;
     RawBuffer<char> room;
     bool same = true;
     try {

@@ -6,6 +6,7 @@
 #include "LineBreaks.h"
 #include "SafeFileWriter.h"
 #include "TextEncoding.h"
+#include "Tuning.h"
 #include "Unicode.h"
 #include "WhilePumping.h"
 
@@ -14,14 +15,6 @@
 #include <utility>
 
 namespace {
-
-// Bytes read or written between two calls of idle.
-constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
-
-Exception CapacityError()
-{
-    return Exception("Text exceeds memo capacity");
-}
 
 Exception NulError(const std::string &fileName)
 {
@@ -39,10 +32,10 @@ Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool
     text.textStart = GapFor(units);
     text.narrow.resize(text.textStart + units);
     RawBuffer<char> piece;
-    piece.resize(kPieceBytes);
+    piece.resize(kWholePieceBytes);
     std::size_t done = 0;
     while (done < units) {
-        const std::size_t wanted = std::min(kPieceBytes, 2 * (units - done));
+        const std::size_t wanted = std::min(kWholePieceBytes, 2 * (units - done));
         const std::size_t got = reader.ReadAt(markLength + 2 * done, piece.data(), wanted) / 2;
         if (Utf16ToNarrow(piece.data(), got, text.narrow.data() + text.textStart + done, bigEndian) != Narrowing::Done)
             return Narrowing::NeedsUtf16;
@@ -212,7 +205,7 @@ void SaveText(const std::string &fileName, std::string_view front, std::string_v
         while (!run.empty()) {
             if (!std::exchange(first, false) && idle)
                 idle();
-            const std::size_t piece = std::min(run.size(), kPieceBytes);
+            const std::size_t piece = std::min(run.size(), kWholePieceBytes);
             writer.Write(run.substr(0, piece));
             run.remove_prefix(piece);
         }
@@ -233,7 +226,7 @@ void SaveText(const std::string &fileName, std::u16string_view front, std::u16st
         while (!run.empty()) {
             if (!std::exchange(first, false) && idle)
                 idle();
-            std::size_t piece = std::min(run.size(), kPieceBytes);
+            std::size_t piece = std::min(run.size(), kWholePieceBytes);
             if (piece < run.size() && run[piece - 1] >= 0xD800 && run[piece - 1] <= 0xDBFF)
                 --piece;
             bytes.clear();
