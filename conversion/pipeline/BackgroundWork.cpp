@@ -1,6 +1,7 @@
 #include "BackgroundWork.h"
 
-#include <chrono>
+#include "WaitPumping.h"
+
 #include <system_error>
 #include <utility>
 
@@ -35,20 +36,23 @@ void BackgroundWork::Wait(const std::function<void()> &idle)
 {
     if (!thread_.joinable())
         return;
+    // The work uses the caller's frame: should idle fail, the wait goes on without it.
     std::exception_ptr idleFailure;
-    {
-        std::unique_lock lock(mutex_);
-        while (!finished_.wait_for(lock, std::chrono::milliseconds(2), [&] { return done_; })) {
-            if (!idle || idleFailure)
-                continue;
-            lock.unlock();
+    std::function<void()> guarded;
+    if (idle) {
+        guarded = [&] {
+            if (idleFailure)
+                return;
             try {
                 idle();
             } catch (...) {
                 idleFailure = std::current_exception();
             }
-            lock.lock();
-        }
+        };
+    }
+    {
+        std::unique_lock lock(mutex_);
+        WaitPumping(finished_, lock, [&] { return done_; }, guarded);
     }
     thread_.join();
     if (idleFailure)

@@ -1,9 +1,9 @@
 #include "PieceWriter.h"
 
 #include "Exception.h"
+#include "WaitPumping.h"
 #include "WhilePumping.h"
 
-#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -41,21 +41,6 @@ void PieceWriter::open(bool withThread)
     }
 }
 
-// Waits until ready(), calling idle every few milliseconds with the lock released.
-template <class Ready>
-void PieceWriter::waitPumping(std::unique_lock<std::mutex> &lock, Ready ready, const std::function<void()> &idle)
-{
-    if (!idle) {
-        changed_.wait(lock, ready);
-        return;
-    }
-    while (!changed_.wait_for(lock, std::chrono::milliseconds(2), ready)) {
-        lock.unlock();
-        idle();
-        lock.lock();
-    }
-}
-
 void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idle)
 {
     if (!writer_ && !failure_)
@@ -72,7 +57,7 @@ void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idl
         return;
     }
     std::unique_lock lock(mutex_);
-    waitPumping(lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
+    WaitPumping(changed_, lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
     if (failed_)
         return;
     queue_.push_back(std::move(piece));
@@ -125,7 +110,7 @@ void PieceWriter::stop(const std::function<void()> &idle)
         closing_ = true;
         changed_.notify_all();
         // The pieces still queued are written before the thread ends.
-        waitPumping(lock, [&] { return ended_; }, idle);
+        WaitPumping(changed_, lock, [&] { return ended_; }, idle);
     }
     thread_.join();
     if (threadFailure_ && !failure_) {

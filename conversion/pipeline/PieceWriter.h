@@ -50,8 +50,6 @@ public:
 private:
     void open(bool withThread);
     void writeAll();
-    template <class Ready>
-    void waitPumping(std::unique_lock<std::mutex> &lock, Ready ready, const std::function<void()> &idle);
     void stop(const std::function<void()> &idle = {});
     void fail();
 

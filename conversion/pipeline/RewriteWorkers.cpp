@@ -2,9 +2,9 @@
 
 #include "Exception.h"
 #include "StreamedRewrite.h"
+#include "WaitPumping.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -225,15 +225,7 @@ public:
             {
                 std::unique_lock lock(mutex_);
                 const auto ready = [&] { return handedOn_ > piece || failure_; };
-                if (!idle) {
-                    changed_.wait(lock, ready);
-                } else {
-                    while (!changed_.wait_for(lock, std::chrono::milliseconds(2), ready)) {
-                        lock.unlock();
-                        idle();
-                        lock.lock();
-                    }
-                }
+                WaitPumping(changed_, lock, ready, idle);
                 if (handedOn_ <= piece) {
                     const std::exception_ptr failure = failure_;
                     lock.unlock();
