@@ -1,6 +1,7 @@
 #include "StandardStreams.h"
 
 #include "Exception.h"
+#include "FileDescriptor.h"
 #include "RawBuffer.h"
 
 #include <cerrno>
@@ -12,27 +13,6 @@
 namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
-
-// A descriptor of our own, closed with its owner.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int Get() const { return fd_; }
-    // Closes now, so that a failing close is seen; returns false then.
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
 
 // Reads what is there, up to count bytes; 0 at the end; -1 on an error.
 ssize_t ReadSome(int fd, char *target, std::size_t count)
@@ -61,8 +41,8 @@ bool WriteAll(int fd, std::string_view bytes)
 
 void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read)
 {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (file.Get() < 0)
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (file.get() < 0)
         throw CreateError(path, SystemErrorText(errno));
     RawBuffer<char> piece;
     piece.resize(kPieceBytes);
@@ -73,7 +53,7 @@ void CopyStandardInputTo(const std::string &path, const std::function<void(std::
             throw ReadError();
         if (got == 0)
             break;
-        if (!WriteAll(file.Get(), std::string_view(piece.data(), static_cast<std::size_t>(got))))
+        if (!WriteAll(file.get(), std::string_view(piece.data(), static_cast<std::size_t>(got))))
             throw WriteError();
         total += static_cast<std::size_t>(got);
         if (read)
@@ -85,13 +65,13 @@ void CopyStandardInputTo(const std::string &path, const std::function<void(std::
 
 void CopyFileToStandardOutput(const std::string &path)
 {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
         throw OpenError(path, SystemErrorText(errno));
     RawBuffer<char> piece;
     piece.resize(kPieceBytes);
     for (;;) {
-        const ssize_t got = ReadSome(file.Get(), piece.data(), piece.size());
+        const ssize_t got = ReadSome(file.get(), piece.data(), piece.size());
         if (got < 0)
             throw ReadError();
         if (got == 0)

@@ -3,6 +3,7 @@
 #include "AccessCopy.h"
 #include "DeferredSignals.h"
 #include "Exception.h"
+#include "FileDescriptor.h"
 #include "RawBuffer.h"
 #include "RecordLock.h"
 
@@ -25,29 +26,6 @@ namespace {
 // The content of an in-place save is kept in blocks of this size: each its own mapping,
 // faulted in as huge pages, and never moved as it grows.
 constexpr std::size_t kKeptBlock = std::size_t(4) << 20;
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.release()) {}
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept
-    {
-        FileDescriptor(std::move(other)).swap(*this);
-        return *this;
-    }
-    void swap(FileDescriptor &other) noexcept { std::swap(fd_, other.fd_); }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 bool WriteAllAt(int fd, std::size_t offset, std::string_view bytes)
 {
