@@ -181,7 +181,9 @@ TEST(ProgressBar, ShowsAFileOnlyAfterTheDelayAndClearsItWhenDone)
         EXPECT_EQ(output.Take(), "");
 
         file.SetPercent(50);
-        bar.Tick(ProgressBar::Clock::now() + std::chrono::seconds(1));
+        // One moment for both draws, so that the rate, reckoned from the file's start, is the same.
+        const auto later = ProgressBar::Clock::now() + std::chrono::seconds(1);
+        bar.Tick(later);
         const std::string drawn = output.Take();
         EXPECT_EQ(drawn.substr(0, 4), "\r\033[K");
         EXPECT_NE(drawn.find(" 50% [##########..........]  500 B "), std::string::npos) << drawn;
@@ -190,7 +192,7 @@ TEST(ProgressBar, ShowsAFileOnlyAfterTheDelayAndClearsItWhenDone)
         // A failure line goes above the bar, which the next tick draws again.
         bar.PrintLine("varnu2brelloc-cli: b.csv: Stream read error.");
         EXPECT_EQ(output.Take(), "\r\033[Kvarnu2brelloc-cli: b.csv: Stream read error.\n");
-        bar.Tick(ProgressBar::Clock::now() + std::chrono::seconds(1));
+        bar.Tick(later);
         EXPECT_EQ(output.Take(), drawn);
     }
     EXPECT_EQ(output.Take(), "\r\033[K");

@@ -183,36 +183,31 @@ TEST(CliTerminal, DrawsTheBarWhileAFileTakesLongAndClearsItAfterwards)
     EXPECT_TRUE(sawReading) << all;
 }
 
-TEST(CliTerminal, WritesNoBarIntoAPipe)
+// No bar where nobody watches it (a pipe), nor over input typed on the terminal it would
+// be drawn on.
+TEST(CliTerminal, WritesNoBarIntoAPipeNorOverTypedInput)
 {
-    TempDir dir;
-    const std::string output = dir.file("out.csv");
-    SlowFilter run(false, output);
-    run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
-    // Longer than a file may take before its bar shows.
-    const timespec wait{1, 500'000'000};
-    ::nanosleep(&wait, nullptr);
-    run.Write(Records(1000));
-    run.EndInput();
-    EXPECT_EQ(run.ReadErr(), "");
-    EXPECT_EQ(run.Wait(), 0);
-    EXPECT_EQ(ReadBytes(output), Converted(2000));
-}
-
-TEST(CliTerminal, DrawsNoBarOverInputTypedOnTheTerminal)
-{
-    TempDir dir;
-    const std::string output = dir.file("out.csv");
-    SlowFilter run(true, output, "", true);
-    run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
-    // Longer than a file may take before its bar shows.
-    const timespec wait{1, 500'000'000};
-    ::nanosleep(&wait, nullptr);
-    run.Write(Records(1000));
-    run.EndInput();
-    EXPECT_EQ(run.ReadErr(), "");
-    EXPECT_EQ(run.Wait(), 0);
-    EXPECT_EQ(ReadBytes(output), Converted(2000));
+    struct Case
+    {
+        const char *name;
+        bool terminal;
+        bool typed;
+    };
+    for (const Case &c : {Case{"standard error a pipe", false, false}, Case{"input typed on the terminal", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string output = dir.file("out.csv");
+        SlowFilter run(c.terminal, output, "", c.typed);
+        run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+        // Longer than a file may take before its bar shows.
+        const timespec wait{1, 500'000'000};
+        ::nanosleep(&wait, nullptr);
+        run.Write(Records(1000));
+        run.EndInput();
+        EXPECT_EQ(run.ReadErr(), "");
+        EXPECT_EQ(run.Wait(), 0);
+        EXPECT_EQ(ReadBytes(output), Converted(2000));
+    }
 }
 
 TEST(CliTerminal, AnInterruptedFilterLeavesNothingInTheTemporaryFolder)

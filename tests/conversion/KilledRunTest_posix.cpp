@@ -3,6 +3,7 @@
 // unnamed files nothing new stands beside it. The named file that stands in elsewhere may be
 // left behind by a kill; there only the file's bytes are checked.
 #include "FileSystemFolder.h"
+#include "KilledRunContent.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,12 @@ const char *const kStages[] = {"load", "loop", "save", "done"};
 
 std::string OldContent()
 {
-    std::string text = "Date,Open,High,Low,Close,Volume\r\n";
-    for (int i = 0; i < kRows; ++i)
-        text += "2020-01-10,1,2,3,4,5\r\n";
-    return text;
+    return KilledRunOldContent(kRows);
 }
 
 std::string NewContent()
 {
-    std::string text;
-    for (int i = 0; i < kRows; ++i)
-        text += "2020.01.10,00:00,1,2,3,4\r\n";
-    return text;
+    return KilledRunNewContent(kRows);
 }
 
 // One run of the conversion in a child process, which tells on standard output which stage

@@ -2,6 +2,7 @@
 // save, the replacement itself included: the file holds exactly its old bytes or the whole
 // converted text, and nothing stands beside it. The child stops at the step and says so; the
 // test ends it only then, so each case ends the run at the same point every time.
+#include "KilledRunContent.h"
 #include "TempDir.h"
 #include "Win32TestFile.h"
 
@@ -16,18 +17,12 @@ constexpr int kRows = 200000;
 
 std::string OldContent()
 {
-    std::string text = "Date,Open,High,Low,Close,Volume\r\n";
-    for (int i = 0; i < kRows; ++i)
-        text += "2020-01-10,1,2,3,4,5\r\n";
-    return text;
+    return KilledRunOldContent(kRows);
 }
 
 std::string NewContent()
 {
-    std::string text;
-    for (int i = 0; i < kRows; ++i)
-        text += "2020.01.10,00:00,1,2,3,4\r\n";
-    return text;
+    return KilledRunNewContent(kRows);
 }
 
 // The child program beside this test's own.

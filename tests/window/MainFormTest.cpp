@@ -369,7 +369,8 @@ private slots:
         const QByteArray converted = kBrelloc + "2020.01.13,00:00,1,2,3,4\r\n2020.01.14,00:00,1,2,3,4\r\n";
         const QString path = fixture(threeRecords);
         {
-            // The file turns into a folder while the lines are rewritten: the save fails.
+            // The file turns into a folder while the lines are rewritten: the save fails, since
+            // the name no longer names the file that was read.
             BoxSeen seen;
             ModalAnswerer answerer{typeFileName(path), pressOk(seen)};
             RunProbe probe([&] {
@@ -380,7 +381,7 @@ private slots:
             });
             QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
 
-            QCOMPARE(seen.text, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(path));
+            QCOMPARE(seen.text, QStringLiteral("Cannot create file \"%1\". The file was changed by another program during the conversion.").arg(path));
             QVERIFY(answerer.allAnswered());
             QVERIFY(answerer.unexpected().isEmpty());
             QVERIFY(MainForm->Button1->isEnabled());
