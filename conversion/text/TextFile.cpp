@@ -196,17 +196,32 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
     }
 }
 
-void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
+namespace {
+
+// Writes front then back a piece at a time, calling idle between pieces, and commits them.
+// UTF-16 text goes to the file in the ANSI code page; the gap of a line store never splits a
+// surrogate pair, and neither do the pieces.
+template <class Unit>
+void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, std::basic_string_view<Unit> back,
               const std::function<void()> &idle, const FileAsRead &read)
 {
     SafeFileWriter writer(fileName, read);
+    [[maybe_unused]] std::string bytes;
     bool first = true;
-    for (std::string_view run : {front, back}) {
+    for (std::basic_string_view<Unit> run : {front, back}) {
         while (!run.empty()) {
             if (!std::exchange(first, false) && idle)
                 idle();
-            const std::size_t piece = std::min(run.size(), kWholePieceBytes);
-            writer.Write(run.substr(0, piece));
+            std::size_t piece = std::min(run.size(), kWholePieceBytes);
+            if constexpr (sizeof(Unit) == 1) {
+                writer.Write(run.substr(0, piece));
+            } else {
+                if (piece < run.size() && run[piece - 1] >= 0xD800 && run[piece - 1] <= 0xDBFF)
+                    --piece;
+                bytes.clear();
+                AnsiCodePage::EncodeAppend(run.substr(0, piece), bytes);
+                writer.Write(bytes);
+            }
             run.remove_prefix(piece);
         }
     }
@@ -215,27 +230,16 @@ void SaveText(const std::string &fileName, std::string_view front, std::string_v
     RunWhilePumping([&] { writer.Commit(); }, idle);
 }
 
+} // namespace
+
+void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
+              const std::function<void()> &idle, const FileAsRead &read)
+{
+    SaveRuns(fileName, front, back, idle, read);
+}
+
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
               const std::function<void()> &idle, const FileAsRead &read)
 {
-    // The gap of a line store never splits a surrogate pair, and neither do the pieces.
-    SafeFileWriter writer(fileName, read);
-    std::string bytes;
-    bool first = true;
-    for (std::u16string_view run : {front, back}) {
-        while (!run.empty()) {
-            if (!std::exchange(first, false) && idle)
-                idle();
-            std::size_t piece = std::min(run.size(), kWholePieceBytes);
-            if (piece < run.size() && run[piece - 1] >= 0xD800 && run[piece - 1] <= 0xDBFF)
-                --piece;
-            bytes.clear();
-            AnsiCodePage::EncodeAppend(run.substr(0, piece), bytes);
-            writer.Write(bytes);
-            run.remove_prefix(piece);
-        }
-    }
-    writer.Overwrite(idle);
-    // Flushing hundreds of megabytes to a disk takes seconds.
-    RunWhilePumping([&] { writer.Commit(); }, idle);
+    SaveRuns(fileName, front, back, idle, read);
 }
