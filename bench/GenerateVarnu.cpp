@@ -22,7 +22,7 @@ long ParseRecords(const char *text)
     return errno == 0 && *end == '\0' ? value : -1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -30,7 +30,7 @@ public:
             return 0;
         text[got] = '\0';
         char *next = nullptr;
-        std::strtol(text, &next, 10);  // size
+        std::strtol(text, &next, 10); // size
         const long resident = std::strtol(next, &next, 10);
         const long shared = std::strtol(next, &next, 10);
         return (resident - shared) * (::sysconf(_SC_PAGESIZE) / 1024);

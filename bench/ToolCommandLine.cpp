@@ -5,8 +5,7 @@
 
 ToolCommandLine::ToolCommandLine(const char *program, const char *synopsis, const char *description)
     : program_(program), synopsis_(synopsis), description_(description)
-{
-}
+{}
 
 bool ToolCommandLine::Read(int argc, char **argv, std::size_t most, const char *tooMany,
                            std::vector<const char *> &operands, int &status) const

@@ -78,8 +78,7 @@ std::string BarLine(const BarState &state, int columns)
         line += " [" + std::string(static_cast<std::size_t>(filled), '#')
                 + std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
     }
-    line += "  " + FormatBytes(static_cast<double>(state.bytes)) + "  "
-            + FormatBytes(state.bytesPerSecond) + "/s";
+    line += "  " + FormatBytes(static_cast<double>(state.bytes)) + "  " + FormatBytes(state.bytesPerSecond) + "/s";
 
     const std::size_t used = Columns(line);
     if (used >= room)

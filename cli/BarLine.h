@@ -6,7 +6,7 @@
 // What the progress bar shows of one file.
 struct BarState
 {
-    int percent = -1;  // below 0: not known yet (standard input still being read)
+    int percent = -1; // below 0: not known yet (standard input still being read)
     std::uint64_t bytes = 0;
     double bytesPerSecond = 0;
     std::string name;

@@ -112,12 +112,15 @@ int RunCli(const std::vector<std::string> &arguments)
     const std::vector<std::optional<std::size_t>> earlier = EarlierNamesOfTheSameFile(options.files);
     RunJobs(
         options.files.size(), jobs,
-        [&](std::size_t i) { return earlier[i] ? std::string() : ConvertOneFile(options.files[i], options.force, bar); },
+        [&](std::size_t i) {
+            return earlier[i] ? std::string() : ConvertOneFile(options.files[i], options.force, bar);
+        },
         [&](std::size_t i, const std::string &error) {
             // Not a failure: the file itself has the outcome of its first name.
             if (earlier[i]) {
-                bar.PrintLine(prefix + PrintableLine(options.files[i] + ": " + kSameFile + options.files[*earlier[i]]
-                                                     + kNotAgain));
+                bar.PrintLine(
+                    prefix
+                    + PrintableLine(options.files[i] + ": " + kSameFile + options.files[*earlier[i]] + kNotAgain));
                 return;
             }
             failed = failed || !error.empty();

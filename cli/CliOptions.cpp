@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kFileArgument = 1;  // what getopt_long returns for a name, with "-" first in the letters
+constexpr int kFileArgument = 1; // what getopt_long returns for a name, with "-" first in the letters
 constexpr int kMissingValue = ':';
 
 // A leading '-' hands back the names among the options in their order, where the GNU
@@ -13,12 +13,9 @@ constexpr int kMissingValue = ':';
 constexpr const char *kShortOptions = "-:hvfj:";
 
 const option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"force", no_argument, nullptr, 'f'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {nullptr, 0, nullptr, 0},
+    {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, 'V'},
+    {"verbose", no_argument, nullptr, 'v'},    {"force", no_argument, nullptr, 'f'},
+    {"jobs", required_argument, nullptr, 'j'}, {nullptr, 0, nullptr, 0},
 };
 
 // A whole number of at least 1, digits only.
@@ -122,7 +119,8 @@ CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
             break;
         case 'j':
             if (!ParseJobs(optarg, options.jobs))
-                return Usage("the number of jobs must be a whole number of at least 1, not '" + std::string(optarg) + "'");
+                return Usage("the number of jobs must be a whole number of at least 1, not '" + std::string(optarg)
+                             + "'");
             break;
         default:
             if (current.starts_with("--"))
@@ -181,9 +179,10 @@ std::string UsageText()
 
 std::string VersionText()
 {
-    return std::string("varnu2brelloc-cli ") + VB_VERSION + "\n"
-           "Copyright (C) 2026 The varnu2brelloc developers.\n"
-           "License MIT: <https://opensource.org/licenses/MIT>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    return std::string("varnu2brelloc-cli ") + VB_VERSION
+           + "\n"
+             "Copyright (C) 2026 The varnu2brelloc developers.\n"
+             "License MIT: <https://opensource.org/licenses/MIT>.\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n";
 }

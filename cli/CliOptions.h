@@ -12,11 +12,11 @@ struct CliOptions
     enum class Action { Convert, Help, Version, UsageError };
 
     Action action = Action::Convert;
-    std::vector<std::string> files;  // none, or "-" alone: convert standard input to standard output
-    unsigned jobs = 0;               // 0: one a processor
+    std::vector<std::string> files; // none, or "-" alone: convert standard input to standard output
+    unsigned jobs = 0;              // 0: one a processor
     bool verbose = false;
-    bool force = false;              // convert a file that is already in the brelloc layout
-    std::string problem;             // what is wrong, for UsageError
+    bool force = false;  // convert a file that is already in the brelloc layout
+    std::string problem; // what is wrong, for UsageError
 };
 
 // Reads the arguments after the program's name, in the GNU way: options may come among

@@ -18,8 +18,7 @@ public:
 
 // What a run throws between its pieces once an interrupt has arrived.
 struct Interrupted
-{
-};
+{};
 
 // Whether an interrupt has arrived that the run must end on. Never on POSIX, where the
 // signal itself ends the program.

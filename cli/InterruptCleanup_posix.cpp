@@ -36,7 +36,8 @@ InterruptCleanup::InterruptCleanup(const std::string &file, const std::string &f
 {
     Copy(g_file, file);
     Copy(g_folder, folder);
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = RemoveAndEnd;
     ::sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
@@ -55,8 +56,7 @@ bool InterruptArrived()
 }
 
 void StopIfInterrupted()
-{
-}
+{}
 
 int InterruptedStatus()
 {

@@ -24,8 +24,8 @@ BOOL WINAPI StopTheRun(DWORD event)
 
 InterruptCleanup::InterruptCleanup(const std::string &, const std::string &)
 {
-    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &g_runThread, 0,
-                      FALSE, DUPLICATE_SAME_ACCESS);
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &g_runThread, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS);
     ::SetConsoleCtrlHandler(StopTheRun, TRUE);
 }
 

@@ -40,7 +40,7 @@ public:
         std::string name;
         Clock::time_point start;
         std::atomic<std::uint64_t> totalBytes{0};
-        std::atomic<std::uint64_t> readBytes{0};  // while the total is not known yet
+        std::atomic<std::uint64_t> readBytes{0}; // while the total is not known yet
         std::atomic<int> percent{-1};
     };
 

@@ -51,8 +51,8 @@ bool WriteText(DWORD stream, std::string_view text)
 
 void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read)
 {
-    Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    Win32Handle file(
+        ::CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         throw CreateError(path, LastErrorText());
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -82,8 +82,8 @@ void CopyStandardInputTo(const std::string &path, const std::function<void(std::
 
 void CopyFileToStandardOutput(const std::string &path)
 {
-    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         throw OpenError(path, LastErrorText());
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);

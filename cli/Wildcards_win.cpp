@@ -30,13 +30,13 @@ private:
 
 std::vector<std::string> ExpandWildcards(const std::string &argument)
 {
-    const std::size_t nameStart = argument.find_last_of("\\/:") + 1;  // 0 when there is none
+    const std::size_t nameStart = argument.find_last_of("\\/:") + 1; // 0 when there is none
     if (argument.find_first_of("*?", nameStart) == std::string::npos)
         return {argument};
     const std::string folder = argument.substr(0, nameStart);
     WIN32_FIND_DATAW found;
-    const FindHandle search(::FindFirstFileExW(Widen(argument).c_str(), FindExInfoBasic, &found,
-                                               FindExSearchNameMatch, nullptr, 0));
+    const FindHandle search(
+        ::FindFirstFileExW(Widen(argument).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
     std::vector<std::string> names;
     if (search.Get() != INVALID_HANDLE_VALUE) {
         do {

@@ -11,10 +11,13 @@ void ConvertFile(const std::string &fileName, LineBuffer &lines, ProgressGauge &
     gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
     gauge.SetProgress(0);
     try {
-        lines.RewriteAndSave(fileName, [&] {
-            gauge.SetProgress(gauge.Progress() + 1);
-            processMessages();
-        }, processMessages);
+        lines.RewriteAndSave(
+            fileName,
+            [&] {
+                gauge.SetProgress(gauge.Progress() + 1);
+                processMessages();
+            },
+            processMessages);
     } catch (const std::bad_alloc &) {
         // Rewritten lines can be longer than the lines they replace; the buffer could not grow.
         throw CapacityError();

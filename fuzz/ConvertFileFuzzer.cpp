@@ -59,8 +59,8 @@ public:
     {
         std::error_code error;
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-            ? std::filesystem::path("/dev/shm")
-            : std::filesystem::temp_directory_path();
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         std::random_device random;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             const std::filesystem::path candidate = base / ("vb-fuzz-" + std::to_string(random()));
@@ -256,7 +256,8 @@ void CheckFailedRun(const Shape &shape, std::string_view input, const Run &run)
     if (run.error == kGaugeError) {
         Require(run.text.empty(), "the gauge refused a text with lines");
         // Invalid UTF-8 after its mark decodes as the empty text, however many breaks it has.
-        Require(shape.encoding == Shape::Utf8 || SplitLines(shape.units).empty(), "the gauge refused a text with lines");
+        Require(shape.encoding == Shape::Utf8 || SplitLines(shape.units).empty(),
+                "the gauge refused a text with lines");
         return;
     }
     Require(run.error.starts_with("Cannot convert file \""), "unexpected failure: " + run.error);
@@ -303,8 +304,8 @@ void CheckPieces(std::string_view input)
                 continue;
             }
             Require(!counts.needsUtf16 && counts.crs == inMemory.crs && counts.lfs == inMemory.lfs
-                        && counts.pairs == inMemory.pairs && counts.nul == inMemory.nul
-                        && counts.high == inMemory.high && counts.endsWithBreak == inMemory.endsWithBreak,
+                        && counts.pairs == inMemory.pairs && counts.nul == inMemory.nul && counts.high == inMemory.high
+                        && counts.endsWithBreak == inMemory.endsWithBreak,
                     "counting the file in pieces of " + std::to_string(piece) + " differs from counting it in memory");
             if (!rewritable)
                 continue;
@@ -313,11 +314,10 @@ void CheckPieces(std::string_view input)
                 std::string streamed;
                 std::size_t steps = 0;
                 RewriteLinesAbove(
-                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, {},
-                    workers);
+                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, {}, workers);
                 Require(streamed == expected && steps == expectedSteps,
-                        "rewriting the file in pieces of " + std::to_string(piece) + " with "
-                            + std::to_string(workers) + " workers differs from rewriting it in memory");
+                        "rewriting the file in pieces of " + std::to_string(piece) + " with " + std::to_string(workers)
+                            + " workers differs from rewriting it in memory");
             }
         }
     }
@@ -335,7 +335,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const Path path : {Path::General, Path::Packed}) {
         const Run other = Convert(input, path);
         const std::string which = path == Path::General ? "the general path" : "a list without free room";
-        Require(fast.error == other.error, which + " fails otherwise: \"" + fast.error + "\" and \"" + other.error + "\"");
+        Require(fast.error == other.error,
+                which + " fails otherwise: \"" + fast.error + "\" and \"" + other.error + "\"");
         Require(fast.bytes == other.bytes, which + " saves other bytes");
         Require(fast.text == other.text, which + " leaves another text in the buffer");
     }

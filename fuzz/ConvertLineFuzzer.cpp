@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     std::string narrow(size + kConvertLineGrowth, '\0');
     narrow.resize(ConvertLineInto(bytes.data(), bytes.size(), narrow.data()));
-    Require(narrow.size() == rewritten.size(), "the rewrite of the bytes differs in length from the rewrite of the text");
+    Require(narrow.size() == rewritten.size(),
+            "the rewrite of the bytes differs in length from the rewrite of the text");
     for (std::size_t i = 0; i < narrow.size(); ++i)
-        Require(static_cast<unsigned char>(narrow[i]) == rewritten[i], "the rewrite of the bytes differs from the rewrite of the text");
+        Require(static_cast<unsigned char>(narrow[i]) == rewritten[i],
+                "the rewrite of the bytes differs from the rewrite of the text");
 
     // Pairs of bytes as UTF-16 units, to reach every unit value.
     std::u16string units(size / 2, u'\0');

@@ -15,7 +15,10 @@ struct SingleByteTables
     std::array<unsigned char, 0x10000> encode{};
 };
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 int ToWide(const char *bytes, std::size_t count, char16_t *target, std::size_t room)
 {
@@ -26,8 +29,8 @@ int ToWide(const char *bytes, std::size_t count, char16_t *target, std::size_t r
 int ToBytes(const char16_t *units, std::size_t count, char *target, std::size_t room)
 {
     // No flags and no default character: the system's best fit, else its default byte.
-    return ::WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t *>(units), static_cast<int>(count),
-                                 target, static_cast<int>(room), nullptr, nullptr);
+    return ::WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t *>(units), static_cast<int>(count), target,
+                                 static_cast<int>(room), nullptr, nullptr);
 }
 
 bool QuerySingleByte()
@@ -88,7 +91,10 @@ bool IsSingleByte()
     return singleByte;
 }
 
-char16_t Decode(unsigned char byte) { return Tables().decode[byte]; }
+char16_t Decode(unsigned char byte)
+{
+    return Tables().decode[byte];
+}
 
 bool IsExact(char16_t unit)
 {
@@ -96,7 +102,10 @@ bool IsExact(char16_t unit)
     return tables.decode[tables.encode[unit]] == unit;
 }
 
-unsigned char Encode(char16_t unit) { return Tables().encode[unit]; }
+unsigned char Encode(char16_t unit)
+{
+    return Tables().encode[unit];
+}
 
 void DecodeAppend(std::string_view bytes, std::u16string &out)
 {

@@ -21,18 +21,33 @@ constexpr std::array<unsigned char, 0x10000> BuildEncodeTable()
 
 constexpr std::array<unsigned char, 0x10000> kEncodeTable = BuildEncodeTable();
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 } // namespace
 
 namespace Cp1252 {
 
-char16_t Decode(unsigned char byte) { return kDecodeTable[byte]; }
+char16_t Decode(unsigned char byte)
+{
+    return kDecodeTable[byte];
+}
 
-unsigned char Encode(char16_t unit) { return kEncodeTable[unit]; }
+unsigned char Encode(char16_t unit)
+{
+    return kEncodeTable[unit];
+}
 
-bool IsExact(char16_t unit) { return kDecodeTable[kEncodeTable[unit]] == unit; }
+bool IsExact(char16_t unit)
+{
+    return kDecodeTable[kEncodeTable[unit]] == unit;
+}
 
 void DecodeAppend(std::string_view bytes, std::u16string &out)
 {

@@ -27,7 +27,8 @@ DeferredSignals::DeferredSignals()
     const std::lock_guard lock(g_mutex);
     if (g_holders++ > 0)
         return;
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = Hold;
     action.sa_flags = SA_RESTART;
     ::sigemptyset(&action.sa_mask);

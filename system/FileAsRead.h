@@ -15,11 +15,11 @@ public:
     // What the system tells of a file, in its own units.
     struct State
     {
-        std::uint64_t device = 0;  // st_dev; the volume serial number
-        std::uint64_t index = 0;   // st_ino; the file index
+        std::uint64_t device = 0; // st_dev; the volume serial number
+        std::uint64_t index = 0;  // st_ino; the file index
         std::uint64_t size = 0;
         std::int64_t modified = 0;
-        std::int64_t changed = 0;  // st_ctime; none on Windows
+        std::int64_t changed = 0; // st_ctime; none on Windows
 
         bool SameFile(const State &other) const { return device == other.device && index == other.index; }
         // The same file with the same bytes, as far as the system can tell: a rename alone

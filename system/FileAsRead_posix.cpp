@@ -40,10 +40,9 @@ std::string RealPath(int fd, const std::string &path, bool fromDescriptor)
 } // namespace
 
 FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
-                         const State &stateRead)
+                       const State &stateRead)
     : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
-{
-}
+{}
 
 FileAsRead::Held::~Held()
 {
@@ -93,8 +92,7 @@ FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
         if (folder < 0)
             continue;
         struct stat there;
-        if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && StateFrom(there).SameFile(state)) {
+        if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && StateFrom(there).SameFile(state)) {
             identity.held_ = std::make_shared<const Held>(folder, pinned, std::move(name), state);
             return identity;
         }

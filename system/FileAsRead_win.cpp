@@ -4,10 +4,9 @@
 #include <windows.h>
 
 FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
-                         const State &stateRead)
+                       const State &stateRead)
     : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
-{
-}
+{}
 
 FileAsRead::Held::~Held() = default;
 
@@ -20,8 +19,9 @@ bool FileAsRead::StateOf(std::intptr_t handle, State &state)
     state.device = information.dwVolumeSerialNumber;
     state.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     state.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    state.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32)
-                                               | information.ftLastWriteTime.dwLowDateTime);
+    state.modified =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32)
+                                  | information.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 

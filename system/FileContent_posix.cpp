@@ -6,8 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size()), read_(reader.Identity().Read())
+FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_(reader.Identity().Read())
 {
     // A descriptor of its own keeps the file open once the reader closes its one; the
     // reader's lock goes with the reader.
@@ -26,9 +25,11 @@ bool FileContent::ReadsFromTheFile()
 }
 
 // A descriptor does not keep the file from being replaced.
-void FileContent::CloseFile() {}
+void FileContent::CloseFile()
+{}
 
-void FileContent::ReopenFile() {}
+void FileContent::ReopenFile()
+{}
 
 void FileContent::readHandle(std::size_t offset, char *target, std::size_t count) const
 {

@@ -24,15 +24,14 @@ bool Identify(HANDLE file, std::uint64_t (&identity)[4])
     identity[0] = information.dwVolumeSerialNumber;
     identity[1] = (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     identity[2] = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    identity[3] = (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32)
-        | information.ftLastWriteTime.dwLowDateTime;
+    identity[3] =
+        (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32) | information.ftLastWriteTime.dwLowDateTime;
     return true;
 }
 
 } // namespace
 
-FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size()), read_(reader.Identity().Read())
+FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_(reader.Identity().Read())
 {
     // A handle of its own to the reader's open file keeps its sharing once the reader
     // closes its one: other programs may read the file, none may change it.

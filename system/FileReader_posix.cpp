@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileReader::FileReader(const std::string &path)
-    : path_(path)
+FileReader::FileReader(const std::string &path) : path_(path)
 {
     // O_NONBLOCK: opening a pipe without a writer must not wait for one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -24,8 +23,7 @@ FileReader::FileReader(const std::string &path)
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        throw OpenError(path, S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR)
-                                                      : std::string("Not a regular file"));
+        throw OpenError(path, S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : std::string("Not a regular file"));
     }
     int err = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
     if (err == 0)
@@ -52,7 +50,8 @@ std::size_t FileReader::ReadAt(std::size_t offset, char *target, std::size_t cou
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(static_cast<int>(handle_), target + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(static_cast<int>(handle_), target + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

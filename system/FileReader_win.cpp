@@ -16,8 +16,7 @@ HANDLE HandleOf(std::intptr_t handle)
 
 } // namespace
 
-FileReader::FileReader(const std::string &path)
-    : path_(path)
+FileReader::FileReader(const std::string &path) : path_(path)
 {
     // Sharing reading only: a file another process has open for writing is refused, and
     // no writer can open it while we read. A folder is refused by the system itself.

@@ -11,7 +11,10 @@ namespace {
 // megabytes, and faulting it in as huge pages costs a fraction of small ones.
 constexpr std::size_t kMappedBytes = std::size_t(4) << 20;
 
-bool IsMapped(std::size_t bytes) { return bytes >= kMappedBytes; }
+bool IsMapped(std::size_t bytes)
+{
+    return bytes >= kMappedBytes;
+}
 
 void *Map(std::size_t bytes)
 {

@@ -11,7 +11,10 @@ namespace {
 // text of hundreds of megabytes does not fragment the heap and goes back whole on release.
 constexpr std::size_t kMappedBytes = std::size_t(4) << 20;
 
-bool IsMapped(std::size_t bytes) { return bytes >= kMappedBytes; }
+bool IsMapped(std::size_t bytes)
+{
+    return bytes >= kMappedBytes;
+}
 
 } // namespace
 

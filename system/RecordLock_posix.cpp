@@ -5,7 +5,8 @@
 
 int LockRecords(int fd, short type)
 {
-    struct flock lock{};
+    struct flock lock
+    {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)

@@ -104,8 +104,10 @@ std::string ProcName(int fd)
 // containers mount one): a rename over it fails with EBUSY.
 bool IsMountPoint(int folder, const std::string &name)
 {
-    struct statx file{};
-    struct statx parent{};
+    struct statx file
+    {};
+    struct statx parent
+    {};
     if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0
         || ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) != 0)
         return false;
@@ -144,7 +146,8 @@ private:
     // Which file is replaced, and how it stood when read; its folder outlives the names below.
     FileAsRead identity_;
     FileDescriptor target_;
-    struct stat status_{};
+    struct stat status_
+    {};
     // The new content's own file, while one stands in for the target.
     FileDescriptor newFile_;
     // Its hidden name: from the start where the file system makes no unnamed file, else only
@@ -157,8 +160,7 @@ private:
     std::vector<RawBuffer<char>> kept_;
 };
 
-SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
-    : path_(path), identity_(read)
+SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read) : path_(path), identity_(read)
 {
     if (identity_.Known())
         openRead();
@@ -182,8 +184,8 @@ void SafeFileWriter::Impl::openRead()
     if (folder < 0)
         throw ChangedError(path_);
     // Opening for writing proves that we may write the file before anything changes.
-    target_ = FileDescriptor(::openat(folder, identity_.Name().c_str(),
-                                      O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    target_ = FileDescriptor(
+        ::openat(folder, identity_.Name().c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (target_.get() < 0) {
         const int err = errno;
         if (!nameHolds(false))
@@ -257,7 +259,8 @@ void SafeFileWriter::Impl::openNewFile()
         // no new file at all, which the named file finds out too.
         for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
             std::string hidden = HiddenName(identity_.Name());
-            fd = FileDescriptor(::openat(folder, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            fd = FileDescriptor(
+                ::openat(folder, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (fd.get() >= 0)
                 name = OwnedName(folder, std::move(hidden));
             else if (errno != EEXIST)
@@ -305,12 +308,15 @@ void SafeFileWriter::Impl::overwrite(const std::function<void()> &idle)
         return;
     checkUnchanged();
     std::size_t next = 0;
-    overwriteInPlace(written_, [&] {
-        if (next == kept_.size())
-            return std::string_view();
-        const RawBuffer<char> &block = kept_[next++];
-        return std::string_view(block.data(), block.size());
-    }, idle);
+    overwriteInPlace(
+        written_,
+        [&] {
+            if (next == kept_.size())
+                return std::string_view();
+            const RawBuffer<char> &block = kept_[next++];
+            return std::string_view(block.data(), block.size());
+        },
+        idle);
     kept_.clear();
 }
 
@@ -405,7 +411,7 @@ void SafeFileWriter::Impl::commitNewFile()
             FileAsRead::State out;
             if (!FileAsRead::StateAt(folder, newName_.get(), out) || !out.SameContent(identity_.Read())) {
                 if (::renameat2(folder, hidden, folder, name, RENAME_EXCHANGE) != 0)
-                    newName_.release();  // the other program's file is not ours to remove
+                    newName_.release(); // the other program's file is not ours to remove
                 throw ChangedError(path_);
             }
             // The hidden name holds the old file now.
@@ -439,28 +445,30 @@ void SafeFileWriter::Impl::replaceInPlaceFromNewFile()
     RawBuffer<char> buffer;
     buffer.resize(kKeptBlock);
     std::size_t done = 0;
-    overwriteInPlace(written_, [&] {
-        const std::size_t count = std::min(kKeptBlock, written_ - done);
-        std::size_t got = 0;
-        while (got < count) {
-            const ssize_t read = ::pread(newFile_.get(), buffer.data() + got, count - got, static_cast<off_t>(done + got));
-            if (read < 0 && errno == EINTR)
-                continue;
-            if (read <= 0)
-                throw WriteError();
-            got += static_cast<std::size_t>(read);
-        }
-        done += count;
-        return std::string_view(buffer.data(), count);
-    }, {});
+    overwriteInPlace(written_,
+                     [&] {
+                         const std::size_t count = std::min(kKeptBlock, written_ - done);
+                         std::size_t got = 0;
+                         while (got < count) {
+                             const ssize_t read = ::pread(newFile_.get(), buffer.data() + got, count - got,
+                                                          static_cast<off_t>(done + got));
+                             if (read < 0 && errno == EINTR)
+                                 continue;
+                             if (read <= 0)
+                                 throw WriteError();
+                             got += static_cast<std::size_t>(read);
+                         }
+                         done += count;
+                         return std::string_view(buffer.data(), count);
+                     },
+                     {});
     if (::fsync(target_.get()) != 0)
         throw WriteError();
 }
 
 SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
     : impl_(std::make_unique<Impl>(path, read))
-{
-}
+{}
 
 SafeFileWriter::~SafeFileWriter() = default;
 

@@ -21,8 +21,8 @@ constexpr DWORD kRefusedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HI
 
 // What the new file carries of the old one's attributes; the others are the file system's
 // own (compressed, sparse, ...) or refused above.
-constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
-    | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+constexpr DWORD kCarriedAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
 
 // The extended rename of Windows 10 1607 on, defined here since the headers give it only to
 // programs built for that version. Its layout is the plain rename information's, whose
@@ -33,7 +33,7 @@ constexpr DWORD kRenamePosixSemantics = 0x2;
 
 struct RenameInformation
 {
-    DWORD flags;  // ReplaceIfExists in the plain form
+    DWORD flags; // ReplaceIfExists in the plain form
     HANDLE rootDirectory;
     DWORD fileNameLength;
     WCHAR fileName[1];
@@ -92,17 +92,19 @@ bool CopySecurity(HANDLE from, HANDLE to)
     PSID owner = nullptr;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                          nullptr, &dacl, nullptr, &descriptor)
+    if (::GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                          &dacl, nullptr, &descriptor)
         != ERROR_SUCCESS)
         return false;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     ::GetSecurityDescriptorControl(descriptor, &control, &revision);
-    SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION
+    SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION
         | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
     // Giving a file to another owner takes a privilege we may lack: then the DACL alone.
-    bool copied = ::SetSecurityInfo(to, SE_FILE_OBJECT, what | OWNER_SECURITY_INFORMATION, owner, nullptr, dacl, nullptr)
+    bool copied =
+        ::SetSecurityInfo(to, SE_FILE_OBJECT, what | OWNER_SECURITY_INFORMATION, owner, nullptr, dacl, nullptr)
         == ERROR_SUCCESS;
     if (!copied)
         copied = ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
@@ -218,9 +220,8 @@ bool SafeFileWriter::Impl::openTemporary()
         wchar_t suffix[16];
         std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x", random() & 0xFFFFFFu);
         std::wstring name = stem + suffix;
-        Win32Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER,
-                                       0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY,
-                                       nullptr));
+        Win32Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER, 0,
+                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
         if (file.valid()) {
             // A file the system would not delete on its own is not made at all.
             if (!MarkForDeletion(file.get(), true)) {
@@ -346,8 +347,7 @@ void SafeFileWriter::Impl::commitInPlace()
 
 SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
     : impl_(std::make_unique<Impl>(path, read))
-{
-}
+{}
 
 SafeFileWriter::~SafeFileWriter() = default;
 
@@ -357,7 +357,8 @@ void SafeFileWriter::Write(std::string_view bytes)
 }
 
 // The content goes over the target in one go on Commit, where the file is held without sharing.
-void SafeFileWriter::Overwrite(const std::function<void()> &) {}
+void SafeFileWriter::Overwrite(const std::function<void()> &)
+{}
 
 void SafeFileWriter::Commit()
 {

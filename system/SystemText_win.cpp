@@ -7,9 +7,9 @@ std::string SystemErrorText(int err)
 {
     wchar_t *buffer = nullptr;
     // Language 0: the thread's, then the user's, then the system's language.
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(err), 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(err), 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::wstring text;
     if (length != 0 && buffer)
         text.assign(buffer, length);

@@ -11,11 +11,9 @@ constexpr long kMaxStride = 1L << 16;
 
 } // namespace
 
-MessagePump::MessagePump(std::chrono::milliseconds interval,
-                         std::function<Clock::time_point()> now)
+MessagePump::MessagePump(std::chrono::milliseconds interval, std::function<Clock::time_point()> now)
     : interval_(interval), now_(std::move(now)), lastLook_(now_())
-{
-}
+{}
 
 void MessagePump::lookAtClock()
 {

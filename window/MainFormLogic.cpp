@@ -8,8 +8,7 @@
 class MainFormLogic::RunState
 {
 public:
-    explicit RunState(MainFormLogic &logic)
-        : logic_(logic), buttonHadFocus_(logic.controls_.ButtonHasFocus())
+    explicit RunState(MainFormLogic &logic) : logic_(logic), buttonHadFocus_(logic.controls_.ButtonHasFocus())
     {
         logic_.controls_.BeginMemoRun();
         logic_.controls_.SetButtonEnabled(false);

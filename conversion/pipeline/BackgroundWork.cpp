@@ -5,8 +5,7 @@
 #include <system_error>
 #include <utility>
 
-BackgroundWork::BackgroundWork(std::function<void()> work)
-    : work_(std::move(work))
+BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(work))
 {
     try {
         thread_ = std::thread([this] {
@@ -52,7 +51,8 @@ void BackgroundWork::Wait(const std::function<void()> &idle)
     }
     {
         std::unique_lock lock(mutex_);
-        WaitPumping(finished_, lock, [&] { return done_; }, guarded);
+        WaitPumping(
+            finished_, lock, [&] { return done_; }, guarded);
     }
     thread_.join();
     if (idleFailure)

@@ -16,8 +16,7 @@ constexpr std::size_t kQueued = 3;
 
 PieceWriter::PieceWriter(const std::string &fileName, Writing writing, const FileAsRead &read)
     : fileName_(fileName), writing_(writing), read_(read)
-{
-}
+{}
 
 PieceWriter::~PieceWriter()
 {
@@ -57,7 +56,8 @@ void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idl
         return;
     }
     std::unique_lock lock(mutex_);
-    WaitPumping(changed_, lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
+    WaitPumping(
+        changed_, lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
     if (failed_)
         return;
     queue_.push_back(std::move(piece));
@@ -110,7 +110,8 @@ void PieceWriter::stop(const std::function<void()> &idle)
         closing_ = true;
         changed_.notify_all();
         // The pieces still queued are written before the thread ends.
-        WaitPumping(changed_, lock, [&] { return ended_; }, idle);
+        WaitPumping(
+            changed_, lock, [&] { return ended_; }, idle);
     }
     thread_.join();
     if (threadFailure_ && !failure_) {

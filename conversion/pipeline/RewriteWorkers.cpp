@@ -30,8 +30,7 @@ class PieceWork
 public:
     PieceWork(const FileText &text, std::size_t pieceBytes)
         : text_(text), pieceBytes_(pieceBytes), rewriter_(keep_, count_)
-    {
-    }
+    {}
 
     // Reads and rewrites piece index; throws "Stream read error" when the file no longer
     // holds it.
@@ -184,8 +183,7 @@ public:
     Workers(const FileText &text, std::size_t pieceBytes, std::size_t pieces,
             const std::function<void(RawBuffer<char> &)> &emit)
         : text_(text), pieceBytes_(pieceBytes), pieces_(pieces), emit_(emit)
-    {
-    }
+    {}
 
     // Stops the workers where they are and waits for them: each uses the caller's frame.
     ~Workers()
@@ -347,11 +345,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t next_ = 0;       // the next piece to take
-    std::size_t handedOn_ = 0;   // pieces handed on
-    std::size_t counted_ = 0;    // pieces whose lines were counted
-    Parked parked_[kAhead];      // piece i at i % kAhead
-    std::vector<RawBuffer<char>> spares_;  // buffers of parts handed on
+    std::size_t next_ = 0;                // the next piece to take
+    std::size_t handedOn_ = 0;            // pieces handed on
+    std::size_t counted_ = 0;             // pieces whose lines were counted
+    Parked parked_[kAhead];               // piece i at i % kAhead
+    std::vector<RawBuffer<char>> spares_; // buffers of parts handed on
     bool handingOn_ = false;
     std::exception_ptr failure_;
     bool stopping_ = false;
@@ -360,8 +358,8 @@ private:
 } // namespace
 
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
-                     const std::function<void(RawBuffer<char> &)> &emit,
-                     const std::function<void(std::size_t)> &lines, const std::function<void()> &idle)
+                     const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
+                     const std::function<void()> &idle)
 {
     const std::size_t length = text.Length();
     const std::size_t pieces = length / pieceBytes + (length % pieceBytes != 0);

@@ -30,5 +30,5 @@ inline constexpr std::size_t kRewriteWorkers = 2;
 // With no workers, for a text of one piece, or where the system gives no thread, the
 // calling thread does each piece itself.
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
-                     const std::function<void(RawBuffer<char> &)> &emit,
-                     const std::function<void(std::size_t)> &lines, const std::function<void()> &idle);
+                     const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
+                     const std::function<void()> &idle);

@@ -3,10 +3,10 @@
 #include "TextEncoding.h"
 
 FileText::FileText(const FileContent &file, std::size_t start, FileUnits units)
-    : file_(file), start_(start), units_(units),
-      length_(file.Size() <= start ? 0 : units == FileUnits::Bytes ? file.Size() - start : (file.Size() - start) / 2)
-{
-}
+    : file_(file), start_(start), units_(units), length_(file.Size() <= start        ? 0
+                                                         : units == FileUnits::Bytes ? file.Size() - start
+                                                                                     : (file.Size() - start) / 2)
+{}
 
 bool FileText::Read(std::size_t offset, std::size_t count, char *room) const
 {

@@ -25,7 +25,7 @@ void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
         const auto sum = [&](__m128i lanes) {
             const __m128i halves = _mm_sad_epu8(lanes, zero);
             return static_cast<std::size_t>(_mm_cvtsi128_si64(halves))
-                + static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+                   + static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
         };
         __m128i nuls = zero, highs = zero;
         while (end - p > 16) {

@@ -13,9 +13,9 @@ struct BreakCounts
 {
     std::size_t crs = 0;
     std::size_t lfs = 0;
-    std::size_t pairs = 0;  // CR directly followed by LF
-    bool nul = false;       // a U+0000 among the units
-    bool high = false;      // a unit above 0x7F
+    std::size_t pairs = 0; // CR directly followed by LF
+    bool nul = false;      // a U+0000 among the units
+    bool high = false;     // a unit above 0x7F
     bool endsWithBreak = false;
     // A text read from UTF-16 has a unit without a byte of its own in the ANSI code page;
     // the counting stopped there, and the other counts are not the text's.
@@ -23,10 +23,7 @@ struct BreakCounts
 
     bool Normalised() const { return crs == pairs && lfs == pairs; }
     // The lines once every lone CR and lone LF is a break of its own.
-    std::size_t Lines(std::size_t length) const
-    {
-        return crs + lfs - pairs + (length > 0 && !endsWithBreak ? 1 : 0);
-    }
+    std::size_t Lines(std::size_t length) const { return crs + lfs - pairs + (length > 0 && !endsWithBreak ? 1 : 0); }
 };
 
 // Counts over units[0, length), calling idle between pieces of a big text so that a window

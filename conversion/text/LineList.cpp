@@ -53,10 +53,8 @@ void AdoptCopy(LineStore<Unit> &store, const std::basic_string<Unit> &text)
 
 } // namespace
 
-LineList::LineList(std::size_t capacity)
-    : capacity_(capacity)
-{
-}
+LineList::LineList(std::size_t capacity) : capacity_(capacity)
+{}
 
 std::size_t LineList::Count() const
 {
@@ -249,16 +247,16 @@ void LineList::rewriteWhole(const std::string &fileName, const FileAsRead &read,
     const std::string_view held = form_ == Form::Narrow ? narrow_.Whole() : whole_.text;
     const std::size_t length = form_ == Form::Narrow ? held.size() : whole_.Length();
     const std::size_t lines = Count();
-    std::optional<PieceWriter> writer(std::in_place, fileName,
-                                      inFile ? PieceWriter::Writing::WhereHandedOn
-                                             : PieceWriter::Writing::OnItsOwnThread,
-                                      read);
+    std::optional<PieceWriter> writer(
+        std::in_place, fileName, inFile ? PieceWriter::Writing::WhereHandedOn : PieceWriter::Writing::OnItsOwnThread,
+        read);
     try {
         if (inFile)
-            RewriteLinesAbove(whole_.InFile(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, step,
-                              kReadPieceBytes, idle);
+            RewriteLinesAbove(
+                whole_.InFile(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, step, kReadPieceBytes, idle);
         else
-            RewriteLinesAbove(held, [&](RawBuffer<char> &piece) { writer->Write(piece, idle); }, step);
+            RewriteLinesAbove(
+                held, [&](RawBuffer<char> &piece) { writer->Write(piece, idle); }, step);
     } catch (const Exception &) {
         // Another program shortened the file during the run: what was read is not its text,
         // so nothing of it is saved or kept.
@@ -283,13 +281,17 @@ void LineList::rewriteWhole(const std::string &fileName, const FileAsRead &read,
                 throw ReadError();
             if (inFile) {
                 whole_.file.ReopenFile();
-                RewriteLinesAbove(whole_.InFile(), keep, [] {}, kReadPieceBytes, idle);
+                RewriteLinesAbove(
+                    whole_.InFile(), keep, [] {}, kReadPieceBytes, idle);
             } else {
-                RewriteLinesAbove(held, [&](std::string_view piece) {
-                    keep(piece);
-                    if (idle)
-                        idle();
-                }, [] {});
+                RewriteLinesAbove(
+                    held,
+                    [&](std::string_view piece) {
+                        keep(piece);
+                        if (idle)
+                            idle();
+                    },
+                    [] {});
             }
         } catch (const Exception &) {
             // The file went meanwhile: nothing of it is kept.

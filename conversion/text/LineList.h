@@ -52,10 +52,10 @@ public:
 private:
     // How the text is held; each method asks the form once.
     enum class Form {
-        Narrow,   // ANSI code page bytes in narrow_
-        Wide,     // UTF-16 in wide_
-        Whole,    // ANSI code page bytes in whole_, not yet split into lines
-        Saved,    // the bytes of the file saved_ names
+        Narrow, // ANSI code page bytes in narrow_
+        Wide,   // UTF-16 in wide_
+        Whole,  // ANSI code page bytes in whole_, not yet split into lines
+        Saved,  // the bytes of the file saved_ names
     };
 
     // A single-byte text as loaded: read from the file from fileStart on where it is wanted
@@ -68,7 +68,7 @@ private:
         FileUnits fileUnits = FileUnits::Bytes;
         RawBuffer<char> copy;
         std::size_t start = 0;
-        std::string_view text;  // in copy
+        std::string_view text; // in copy
         std::size_t lines = 0;
 
         FileText InFile() const { return FileText(file, fileStart, fileUnits); }

@@ -75,16 +75,18 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     } else if (utf16) {
         narrowing = ReadUtf16Narrow(reader, markLength, encoding == Encoding::Utf16Be, text, idle);
     } else {
-        RunWhilePumping([&] {
-            text.textStart = GapFor(size);
-            reader.ReadAll(text.narrow, text.textStart);
-            if (encoding == Encoding::Ansi) {
-                narrowing = Narrowing::Done;
-                return;
-            }
-            const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
-            narrowing = Utf8ToNarrow(text.narrow, body, text.textStart);
-        }, idle);
+        RunWhilePumping(
+            [&] {
+                text.textStart = GapFor(size);
+                reader.ReadAll(text.narrow, text.textStart);
+                if (encoding == Encoding::Ansi) {
+                    narrowing = Narrowing::Done;
+                    return;
+                }
+                const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
+                narrowing = Utf8ToNarrow(text.narrow, body, text.textStart);
+            },
+            idle);
     }
     if (narrowing == Narrowing::Done)
         return text;
@@ -95,23 +97,25 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     // while the caller goes on answering.
     text = LoadedText();
     bool valid = true;
-    RunWhilePumping([&] {
-        RawBuffer<char> bytes;
-        reader.ReadAll(bytes);
-        const std::string_view content(bytes.data() + std::min(markLength, bytes.size()),
-                                       bytes.size() - std::min(markLength, bytes.size()));
-        std::u16string units;
-        if (encoding == Encoding::Utf8) {
-            valid = DecodeUtf8(content, units);
-        } else if (encoding == Encoding::Ansi) {
-            AnsiCodePage::DecodeAppend(content, units);
-        } else {
-            DecodeUtf16(content, encoding == Encoding::Utf16Be, units);
-        }
-        bytes = RawBuffer<char>();
-        if (valid)
-            text = WideText(units);
-    }, idle);
+    RunWhilePumping(
+        [&] {
+            RawBuffer<char> bytes;
+            reader.ReadAll(bytes);
+            const std::string_view content(bytes.data() + std::min(markLength, bytes.size()),
+                                           bytes.size() - std::min(markLength, bytes.size()));
+            std::u16string units;
+            if (encoding == Encoding::Utf8) {
+                valid = DecodeUtf8(content, units);
+            } else if (encoding == Encoding::Ansi) {
+                AnsiCodePage::DecodeAppend(content, units);
+            } else {
+                DecodeUtf16(content, encoding == Encoding::Utf16Be, units);
+            }
+            bytes = RawBuffer<char>();
+            if (valid)
+                text = WideText(units);
+        },
+        idle);
     return valid ? std::move(text) : LoadedText();
 }
 
@@ -178,8 +182,8 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
                 length = text.narrow.size() - text.textStart;
             }
         } else if (text.wide) {
-            const BreakCounts counts = CountBreaks(text.units.data() + text.textStart,
-                                                   text.units.size() - text.textStart, idle);
+            const BreakCounts counts =
+                CountBreaks(text.units.data() + text.textStart, text.units.size() - text.textStart, idle);
             if (counts.nul)
                 throw NulError(fileName);
             RunWhilePumping([&] { NormaliseBreaks(text.units, text.textStart, counts); }, idle);

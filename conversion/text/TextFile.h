@@ -22,10 +22,10 @@ struct LoadedText
     std::size_t fileStart = 0;
     FileUnits fileUnits = FileUnits::Bytes;
     RawBuffer<char> narrow;
-    RawBuffer<char16_t> units;  // UTF-16 text, from textStart on
+    RawBuffer<char16_t> units; // UTF-16 text, from textStart on
     // The units before textStart are free room for the line store's gap.
     std::size_t textStart = 0;
-    std::size_t lines = 0;  // of a single-byte text
+    std::size_t lines = 0; // of a single-byte text
     // Which file was read, for the save over it.
     FileAsRead identity;
 

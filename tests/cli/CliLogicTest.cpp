@@ -44,7 +44,11 @@ TEST(CliOptions, ReadsTheCommandLine)
         {{"-fv"}, Action::Convert, {}, 0, true, "", true},
         {{"-vj2", "a.csv"}, Action::Convert, {"a.csv"}, 2, true, ""},
         {{"-vfj", "3", "a.csv"}, Action::Convert, {"a.csv"}, 3, true, "", true},
-        {{"-j2v"}, Action::UsageError, {}, 0, false,
+        {{"-j2v"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not '2v'"},
         {{"-vx"}, Action::UsageError, {}, 0, false, "unknown option '-x'"},
         {{"-v\xC3\xA9"}, Action::UsageError, {}, 0, false, "unknown option '-v\xC3\xA9'"},
@@ -57,13 +61,21 @@ TEST(CliOptions, ReadsTheCommandLine)
         // Long options cut short, while they name one option only.
         {{"--verb", "--for", "--j=5", "a.csv"}, Action::Convert, {"a.csv"}, 5, true, "", true},
         {{"--jo", "6"}, Action::Convert, {}, 6, false, ""},
-        {{"--ver"}, Action::UsageError, {}, 0, false,
+        {{"--ver"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "option '--ver' is ambiguous; possibilities: '--version' '--verbose'"},
         {{"--verbose=yes"}, Action::UsageError, {}, 0, false, "option '--verbose' takes no value"},
         {{"--jo"}, Action::UsageError, {}, 0, false, "option '--jobs' needs a number"},
         {{"--bogus=2"}, Action::UsageError, {}, 0, false, "unknown option '--bogus=2'"},
         // Names keep their order among the options.
-        {{"c.csv", "-v", "a.csv", "--", "-v", "b.csv"}, Action::Convert, {"c.csv", "a.csv", "-v", "b.csv"}, 0, true,
+        {{"c.csv", "-v", "a.csv", "--", "-v", "b.csv"},
+         Action::Convert,
+         {"c.csv", "a.csv", "-v", "b.csv"},
+         0,
+         true,
          ""},
         // "-" is standard input: a name the run reads as such, and the only one.
         {{"-"}, Action::Convert, {"-"}, 0, false, ""},
@@ -81,19 +93,47 @@ TEST(CliOptions, ReadsTheCommandLine)
         {{"-x"}, Action::UsageError, {}, 0, false, "unknown option '-x'"},
         {{"--jobsx"}, Action::UsageError, {}, 0, false, "unknown option '--jobsx'"},
         {{"a.csv", "--jobs"}, Action::UsageError, {}, 0, false, "option '--jobs' needs a number"},
-        {{"--jobs", "0"}, Action::UsageError, {}, 0, false,
+        {{"--jobs", "0"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not '0'"},
-        {{"--jobs=two"}, Action::UsageError, {}, 0, false,
+        {{"--jobs=two"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not 'two'"},
-        {{"-j", "-1"}, Action::UsageError, {}, 0, false,
+        {{"-j", "-1"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not '-1'"},
-        {{"-j", "+2"}, Action::UsageError, {}, 0, false,
+        {{"-j", "+2"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not '+2'"},
-        {{"-j", "2x"}, Action::UsageError, {}, 0, false,
+        {{"-j", "2x"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not '2x'"},
-        {{"--jobs="}, Action::UsageError, {}, 0, false,
+        {{"--jobs="},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not ''"},
-        {{"-j", "99999999999"}, Action::UsageError, {}, 0, false,
+        {{"-j", "99999999999"},
+         Action::UsageError,
+         {},
+         0,
+         false,
          "the number of jobs must be a whole number of at least 1, not '99999999999'"},
     };
     for (const OptionsCase &c : cases) {
@@ -133,7 +173,8 @@ TEST(BarLine, FitsTheTerminal)
         {-1, 2'500'000, 1'000'000, "standard input", 80,
          "  ?% [....................]  2.5 MB  1.0 MB/s  standard input"},
         // Narrow: no bar; the name's end is kept.
-        {7, 1'500'000'000, 999'960, "/srv/records/instrument-17/data.csv", 40, "  7%  1.5 GB  1.0 MB/s  ...-17/data.csv"},
+        {7, 1'500'000'000, 999'960, "/srv/records/instrument-17/data.csv", 40,
+         "  7%  1.5 GB  1.0 MB/s  ...-17/data.csv"},
         {7, 1'500'000'000, 999'960, "/srv/é/ü.csv", 35, "  7%  1.5 GB  1.0 MB/s  ...é/ü.csv"},
         // No room for a name: the figures alone, and cut where even they do not fit.
         {7, 1'500'000'000, 999'960, "data.csv", 26, "  7%  1.5 GB  1.0 MB/s"},
@@ -247,7 +288,9 @@ TEST(PrintableLine, EscapesControlCharactersAndBackslashes)
         {"\xC2\xA0\xC3\xBF", "\xC2\xA0\xC3\xBF"},
         // Bytes of a name that is not UTF-8: 0x80 to 0x9F escaped (a CSI in an 8-bit code),
         // the rest left as they are.
-        {"\x9B" "2J", "\\x9b2J"},
+        {"\x9B"
+         "2J",
+         "\\x9b2J"},
         {"caf\xE9 \x85 \xA0\xFF", "caf\xE9 \\x85 \xA0\xFF"},
         // Continuation bytes without a lead, a cut character, an overlong form, a surrogate.
         {"\x80\xBF", "\\x80\xBF"},
@@ -283,7 +326,7 @@ TEST(BrellocLayout, TellsAFirstLineInTheBrellocLayout)
         {u"202.01.10,00:00,", false},
         {u"20200.01.10,00:00", false},
         {u"2020.1.10,00:00,1", false},
-        {u"\uFF12020.01.10,00:00", false},  // a fullwidth digit is no digit
+        {u"\uFF12020.01.10,00:00", false}, // a fullwidth digit is no digit
         {u"2020-01-10,10.5,11,10.1,10.9,12345", false},
         {u"Date,Open,High,Low,Close,Volume", false},
         {u"", false},
@@ -329,8 +372,13 @@ TEST(RunJobs, ReportsInTheOrderOfTheArguments)
 TEST(RunJobs, RunsNothingForNoFiles)
 {
     int calls = 0;
-    RunJobs(0, 4, [&](std::size_t) { ++calls; return std::string(); },
-            [&](std::size_t, const std::string &) { ++calls; });
+    RunJobs(
+        0, 4,
+        [&](std::size_t) {
+            ++calls;
+            return std::string();
+        },
+        [&](std::size_t, const std::string &) { ++calls; });
     EXPECT_EQ(calls, 0);
 }
 

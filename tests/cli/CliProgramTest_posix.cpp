@@ -29,7 +29,7 @@ struct FileState
 {
     std::string name;
     std::string before;
-    std::string after;  // the bytes expected afterwards, read through a link
+    std::string after; // the bytes expected afterwards, read through a link
     Kind kind = Kind::Regular;
 };
 
@@ -39,7 +39,7 @@ struct ProgramCase
     std::vector<std::string> arguments;
     std::vector<FileState> files;
     int status;
-    std::string err;  // "{dir}" stands for the folder's absolute path
+    std::string err; // "{dir}" stands for the folder's absolute path
     std::string out = "";
     std::string input = "";
 };
@@ -130,7 +130,8 @@ TEST(CliProgram, ConvertsFilesInPlace)
          {"--verbose", "a.csv", "missing.csv", "c.csv"},
          {{"a.csv", kVarnuFixture, kConverted}, {"c.csv", kOther, kOtherConverted}},
          1,
-         Line("a.csv: converted") + Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")
+         Line("a.csv: converted")
+             + Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")
              + Line("c.csv: converted")},
         {"the same messages as the window: a pipe, a folder, a missing file",
          {"fifo", "folder", "missing.csv", "a.csv"},
@@ -139,7 +140,10 @@ TEST(CliProgram, ConvertsFilesInPlace)
          Line("fifo: Cannot open file \"{dir}/fifo\". Not a regular file.")
              + Line("folder: Cannot open file \"{dir}/folder\". Is a directory.")
              + Line("missing.csv: Cannot open file \"{dir}/missing.csv\". No such file or directory.")},
-        {"a NUL character", {"nul.csv"}, {{"nul.csv", "h\r\nx\0y\r\n"s, "h\r\nx\0y\r\n"s}}, 1,
+        {"a NUL character",
+         {"nul.csv"},
+         {{"nul.csv", "h\r\nx\0y\r\n"s, "h\r\nx\0y\r\n"s}},
+         1,
          Line("nul.csv: Cannot convert file \"{dir}/nul.csv\". Its text holds a NUL character, which a text "
               "file cannot hold; a UTF-16 file needs a byte-order mark to be read as UTF-16.")},
         {"-- ends the options: files named like options",
@@ -153,8 +157,11 @@ TEST(CliProgram, ConvertsFilesInPlace)
          1,
          Line("new\\nline.csv: " + kNoLines)
              + Line("gone\\x1b[2J.csv: Cannot open file \"{dir}/gone\\x1b[2J.csv\". No such file or directory.")},
-        {"-- among the files", {"a.csv", "--", "--verbose"},
-         {{"a.csv", kVarnuFixture, kConverted}, {"--verbose", kOther, kOtherConverted}}, 0, ""},
+        {"-- among the files",
+         {"a.csv", "--", "--verbose"},
+         {{"a.csv", kVarnuFixture, kConverted}, {"--verbose", kOther, kOtherConverted}},
+         0,
+         ""},
     });
 }
 
@@ -188,16 +195,34 @@ TEST(CliProgram, RefusesAWrongCommandLine)
     const std::vector<FileState> untouched = {{"a.csv", kVarnuFixture, kVarnuFixture}};
     RunCases({
         {"an unknown option", {"--bogus", "a.csv"}, untouched, 2, Line("unknown option '--bogus'") + kUsageHint},
-        {"a file named like an option, without --", {"-x"}, {{"-x", kVarnuFixture, kVarnuFixture}}, 2,
+        {"a file named like an option, without --",
+         {"-x"},
+         {{"-x", kVarnuFixture, kVarnuFixture}},
+         2,
          Line("unknown option '-x'") + kUsageHint},
         {"no number of jobs", {"a.csv", "--jobs"}, untouched, 2, Line("option '--jobs' needs a number") + kUsageHint},
-        {"no jobs", {"--jobs", "0", "a.csv"}, untouched, 2,
+        {"no jobs",
+         {"--jobs", "0", "a.csv"},
+         untouched,
+         2,
          Line("the number of jobs must be a whole number of at least 1, not '0'") + kUsageHint},
-        {"jobs not a number", {"--jobs=many", "a.csv"}, untouched, 2,
+        {"jobs not a number",
+         {"--jobs=many", "a.csv"},
+         untouched,
+         2,
          Line("the number of jobs must be a whole number of at least 1, not 'many'") + kUsageHint},
-        {"an unknown letter among short options", {"-vx", "a.csv"}, untouched, 2, Line("unknown option '-x'") + kUsageHint},
-        {"standard input among files", {"a.csv", "-"}, untouched, 2,
-         Line("'-' (standard input) must be the only file") + kUsageHint, "", kVarnuFixture},
+        {"an unknown letter among short options",
+         {"-vx", "a.csv"},
+         untouched,
+         2,
+         Line("unknown option '-x'") + kUsageHint},
+        {"standard input among files",
+         {"a.csv", "-"},
+         untouched,
+         2,
+         Line("'-' (standard input) must be the only file") + kUsageHint,
+         "",
+         kVarnuFixture},
     });
 }
 
@@ -206,8 +231,10 @@ TEST(CliProgram, ReadsShortOptionsTogetherAndADashAsStandardInput)
     const std::vector<FileState> two = {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kOther, kOtherConverted}};
     RunCases({
         {"-vj2", {"-vj2", "a.csv", "b.csv"}, two, 0, Line("a.csv: converted") + Line("b.csv: converted")},
-        {"-fv", {"a.csv", "-fv", "b.csv"},
-         {{"a.csv", kConverted, "2020.01.13,00:00,00:00,11,12,10\r\n"}, {"b.csv", kOther, kOtherConverted}}, 0,
+        {"-fv",
+         {"a.csv", "-fv", "b.csv"},
+         {{"a.csv", kConverted, "2020.01.13,00:00,00:00,11,12,10\r\n"}, {"b.csv", kOther, kOtherConverted}},
+         0,
          Line("a.csv: converted") + Line("b.csv: converted")},
         {"-: standard input to standard output", {"-"}, {{"-", kOther, kOther}}, 0, "", kConverted, kVarnuFixture},
         {"-v -", {"-v", "-"}, {}, 0, Line("standard input: converted"), kOtherConverted, kOther},
@@ -277,7 +304,7 @@ TEST(CliProgram, LeavesAFileAlreadyInTheBrellocLayoutUnlessForced)
         const char *title;
         std::string before;
         bool brelloc;
-        std::string forced;  // the file after --force
+        std::string forced; // the file after --force
     } cases[] = {
         {"converted once", kConverted, true, convertedTwice},
         {"the date and time alone, then CR LF", once, true, twice},
@@ -308,11 +335,12 @@ TEST(CliProgram, LeavesAFileAlreadyInTheBrellocLayoutUnlessForced)
             {"-f, -v", {"-f", "-v", "f.csv"}, {{"f.csv", c.before, c.forced}}, 0, Line("f.csv: converted")},
         });
     }
-    RunCases({{"among other files, a failure and --verbose",
-               {"-v", "a.csv", "b.csv", "c.csv"},
-               {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kConverted, kConverted}, {"c.csv", kOther, kOtherConverted}},
-               1,
-               Line("a.csv: converted") + Line("b.csv: " + already) + Line("c.csv: converted")}});
+    RunCases(
+        {{"among other files, a failure and --verbose",
+          {"-v", "a.csv", "b.csv", "c.csv"},
+          {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kConverted, kConverted}, {"c.csv", kOther, kOtherConverted}},
+          1,
+          Line("a.csv: converted") + Line("b.csv: " + already) + Line("c.csv: converted")}});
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)
@@ -370,20 +398,36 @@ TEST(CliProgram, FiltersStandardInputInEachEncoding)
     const std::string wideConverted = cafe + "2020.01.13,00:00,A-,1\r\n";
     RunCases({
         {"ANSI code page", {}, {}, 0, "", cafe, "Date\r\n2020-01-10,caf\xE9,2,3,4,5\r\n"},
-        {"UTF-8 with a mark, LF breaks", {}, {}, 0, "", cafe, "\xEF\xBB\xBF" "Date\n2020-01-10,caf\xC3\xA9,2,3,4,5\n"},
+        {"UTF-8 with a mark, LF breaks",
+         {},
+         {},
+         0,
+         "",
+         cafe,
+         "\xEF\xBB\xBF"
+         "Date\n2020-01-10,caf\xC3\xA9,2,3,4,5\n"},
         {"UTF-16 LE with a mark", {}, {}, 0, "", wideConverted, Utf16(wide, false)},
         {"UTF-16 BE with a mark, a final odd byte", {}, {}, 0, "", wideConverted, Utf16(wide, true) + "\x01"},
-        {"CR breaks, no final break", {}, {}, 0, "", kOtherConverted + kOtherConverted,
+        {"CR breaks, no final break",
+         {},
+         {},
+         0,
+         "",
+         kOtherConverted + kOtherConverted,
          "h\r2021-02-03,1,2,3,4,5\r2021-02-03,1,2,3,4,5"},
         {"--verbose", {"-v"}, {}, 0, Line("standard input: converted"), kOtherConverted, kOther},
         {"one line: an empty result", {}, {}, 0, "", "", "header only"},
         {"empty: nothing on standard output", {}, {}, 1, Line(kNoLines), "", ""},
         {"a byte-order mark alone", {}, {}, 1, Line(kNoLines), "", "\xFF\xFE"},
         {"invalid UTF-8 after the mark", {}, {}, 1, Line(kNoLines), "", "\xEF\xBB\xBFh\n2020-01-10,\xFF\n"},
-        {"a NUL character: the message names the input", {}, {}, 1,
+        {"a NUL character: the message names the input",
+         {},
+         {},
+         1,
          Line("Cannot convert file \"standard input\". Its text holds a NUL character, which a text file cannot "
               "hold; a UTF-16 file needs a byte-order mark to be read as UTF-16."),
-         "", Utf16(u"h\r\n", false).substr(2) + "2020-01-10\r\n"},
+         "",
+         Utf16(u"h\r\n", false).substr(2) + "2020-01-10\r\n"},
     });
 }
 
@@ -435,7 +479,7 @@ TEST(CliProgram, LeavesAReadOnlyFileAsItWas)
         ASSERT_EQ(::chown(dir.path().c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
     }
     ProgramSetup setup;
-    setup.unprivileged = true;  // root may write any file
+    setup.unprivileged = true; // root may write any file
     const ProgramResult result = RunProgram(kProgram, {name}, setup);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, Line(name + ": Cannot create file \"" + name + "\". Permission denied."));

@@ -100,7 +100,10 @@ public:
         ::close(err_);
     }
 
-    void Write(const std::string &bytes) { EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Write(const std::string &bytes)
+    {
+        EXPECT_EQ(::write(input_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     // Closes the pipe, or types Ctrl+D on a line of its own.
     void EndInput()
     {
@@ -124,7 +127,7 @@ public:
             if (got > 0)
                 err.append(buffer, std::size_t(got));
             else if (got == 0 || errno != EINTR)
-                return err;  // a pipe's end, or EIO once the terminal's far end is closed
+                return err; // a pipe's end, or EIO once the terminal's far end is closed
         }
     }
 
@@ -193,7 +196,8 @@ TEST(CliTerminal, WritesNoBarIntoAPipeNorOverTypedInput)
         bool terminal;
         bool typed;
     };
-    for (const Case &c : {Case{"standard error a pipe", false, false}, Case{"input typed on the terminal", true, true}}) {
+    for (const Case &c :
+         {Case{"standard error a pipe", false, false}, Case{"input typed on the terminal", true, true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string output = dir.file("out.csv");

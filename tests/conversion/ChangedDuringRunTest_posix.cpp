@@ -67,11 +67,11 @@ struct Change
 {
     const char *what;
     std::function<void(const std::string &name)> make;
-    const char *message;  // "" when the run completes; %s stands for the path
-    std::string left;     // what stands at the name after the run; %s for the path
+    const char *message; // "" when the run completes; %s stands for the path
+    std::string left;    // what stands at the name after the run; %s for the path
     bool unprivileged = false;
-    std::string beside = "";  // other names in the folder after the run
-    bool written = false;     // the file's bytes changed, so a text read from it is gone
+    std::string beside = ""; // other names in the folder after the run
+    bool written = false;    // the file's bytes changed, so a text read from it is gone
     // Where the other program wrote: the bytes left, from the bytes read.
     std::function<std::string(std::string)> writtenOver = {};
 };
@@ -111,26 +111,26 @@ const Change kChanges[] = {
          ::close(fd);
      },
      kChanged, "", false, "", true, [](std::string bytes) { return bytes + "2020-01-14,1,2,3,4,5\r\n"; }},
-    {"a byte overwritten, the size kept", [](const std::string &name) { WriteAt(name, 4, ";"); }, kChanged, "", false, "",
-     true, [](std::string bytes) { return bytes.replace(4, 1, ";"); }},
+    {"a byte overwritten, the size kept", [](const std::string &name) { WriteAt(name, 4, ";"); }, kChanged, "", false,
+     "", true, [](std::string bytes) { return bytes.replace(4, 1, ";"); }},
     {"swapped for a link to another file",
      [](const std::string &name) {
          WriteBytes(name + ".other", "other content\r\n");
          Replace(name, [&](const char *path) { return ::symlink((name + ".other").c_str(), path); });
      },
      kChanged, "a link to %s.other", false, "records.csv.other"},
-    {"replaced by a folder", [](const std::string &name) { Replace(name, [](const char *path) { return ::mkdir(path, 0755); }); },
-     kChanged, "a folder holding []"},
-    {"replaced by a pipe", [](const std::string &name) { Replace(name, [](const char *path) { return ::mkfifo(path, 0644); }); },
-     kChanged, "a pipe"},
+    {"replaced by a folder",
+     [](const std::string &name) { Replace(name, [](const char *path) { return ::mkdir(path, 0755); }); }, kChanged,
+     "a folder holding []"},
+    {"replaced by a pipe",
+     [](const std::string &name) { Replace(name, [](const char *path) { return ::mkfifo(path, 0644); }); }, kChanged,
+     "a pipe"},
     {"replaced by a link to a device",
      [](const std::string &name) { Replace(name, [](const char *path) { return ::symlink("/dev/null", path); }); },
      kChanged, "a link to /dev/null"},
     {"removed with its folder",
-     [](const std::string &name) {
-         std::filesystem::remove_all(std::filesystem::path(name).parent_path());
-     },
-     kChanged, "nothing"},
+     [](const std::string &name) { std::filesystem::remove_all(std::filesystem::path(name).parent_path()); }, kChanged,
+     "nothing"},
     {"made read-only", [](const std::string &name) { ::chmod(name.c_str(), 0444); },
      "Cannot create file \"%s\". Permission denied", "", true, "", false, [](std::string bytes) { return bytes; }},
 };
@@ -176,9 +176,9 @@ TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
                 BetweenThePasses gauge([&] { change.make(name); });
                 const std::string first = ConvertError(name, lines, gauge, [] {});
                 std::string beside = std::filesystem::exists(folder) ? ListFolder(folder) : "no folder";
-                std::string told = "message: " + first + "\nleft: " + Describe(name) + "\ngauge: "
-                    + std::to_string(gauge.PercentDone()) + "%\nbeside it: " + beside
-                    + "\nlines kept: " + std::to_string(lines.Count());
+                std::string told = "message: " + first + "\nleft: " + Describe(name)
+                                   + "\ngauge: " + std::to_string(gauge.PercentDone()) + "%\nbeside it: " + beside
+                                   + "\nlines kept: " + std::to_string(lines.Count());
 
                 // The program goes on: once the file is back, the next run converts it.
                 std::filesystem::remove_all(name);
@@ -224,11 +224,14 @@ TEST(ChangedDuringRun, AFileWrittenToBetweenTheTwoPassesIsNotSaved)
         std::function<void(const std::string &)> act;
         std::string left;
     } cases[] = {
-        {"a NUL over a byte in the middle", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), std::string(1, '\0')); },
+        {"a NUL over a byte in the middle",
+         [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), std::string(1, '\0')); },
          std::string(input).replace(middle, 1, 1, '\0')},
-        {"a line break over a byte in the middle", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), "\n"); },
+        {"a line break over a byte in the middle",
+         [&](const std::string &name) { WriteAt(name, static_cast<off_t>(middle), "\n"); },
          std::string(input).replace(middle, 1, "\n")},
-        {"a line appended", [&](const std::string &name) { WriteAt(name, static_cast<off_t>(input.size()), "2020-01-14,1,2,3,4,5\r\n"); },
+        {"a line appended",
+         [&](const std::string &name) { WriteAt(name, static_cast<off_t>(input.size()), "2020-01-14,1,2,3,4,5\r\n"); },
          input + "2020-01-14,1,2,3,4,5\r\n"},
     };
     for (const auto &c : cases) {

@@ -18,15 +18,16 @@ using namespace std::string_literals;
 
 struct Outcome
 {
-    std::string error;  // empty when the run completed
-    std::string bytes;  // the file afterwards
+    std::string error; // empty when the run completed
+    std::string bytes; // the file afterwards
     std::u16string text;
     int percent = -1;
-    long pumps = 0;       // after a step of the gauge
-    long otherPumps = 0;  // while the file is loaded or flushed to disk
+    long pumps = 0;      // after a step of the gauge
+    long otherPumps = 0; // while the file is loaded or flushed to disk
 };
 
-Outcome ConvertBytes(const std::string &input, bool generalPath = false, std::size_t capacity = LineList::kDefaultCapacity)
+Outcome ConvertBytes(const std::string &input, bool generalPath = false,
+                     std::size_t capacity = LineList::kDefaultCapacity)
 {
     TempDir dir;
     const std::string name = dir.file("records.csv");
@@ -95,18 +96,27 @@ const FileCase kFileCases[] = {
     {"CR only", kHeader + "\r" + kRow1 + "\r" + kRow2 + "\r", kOut1 + "\r\n" + kOut2 + "\r\n"},
     {"LF CR is two breaks", kHeader + "\n\r" + kRow1 + "\n", "\r\n" + kOut1 + "\r\n"},
     {"two final breaks", kHeader + "\r\n" + kRow1 + "\r\n\r\n", kOut1 + "\r\n\r\n"},
-    {"an empty line among the data", kHeader + "\r\n" + kRow1 + "\r\n\r\n" + kRow2 + "\r\n", kOut1 + "\r\n\r\n" + kOut2 + "\r\n"},
+    {"an empty line among the data", kHeader + "\r\n" + kRow1 + "\r\n\r\n" + kRow2 + "\r\n",
+     kOut1 + "\r\n\r\n" + kOut2 + "\r\n"},
     {"one line with a break", kHeader + "\r\n", ""},
     {"one line without a break", kHeader, ""},
     {"the first line goes whatever it holds", kRow1 + "\r\n" + kRow2 + "\r\n", kOut2 + "\r\n"},
-    {"UTF-8 with a mark", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n", true},
-    {"UTF-8 with a mark, best fit", "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,\xE4\xB8\xAD\r\n", "2020.01.10,00:00,A,?\r\n", true},
-    {"UTF-16 LE within Windows-1252", Utf16(u"h\r\n2020-01-10,caf\u00e9,\u20ac\u0081\r\n", false), "2020.01.10,00:00,caf\xE9,\x80\x81\r\n", true},
-    {"UTF-16 BE within Windows-1252, final odd byte", Utf16(u"h\n2020-01-10,\u00ff\n", true) + "\x41", "2020.01.10,00:00,\xFF\r\n", true},
-    {"UTF-16 LE, final odd byte", Utf16(u"h\r\n2020-01-10,\u0100,\u20ac\r\n", false) + "\x41", "2020.01.10,00:00,A,\x80\r\n", true},
-    {"UTF-16 BE, final odd byte", Utf16(u"h\r\n2020-01-10,\U0001F600,x\r\n", true) + "\x41", "2020.01.10,00:00," + Ansi(u"\U0001F600") + ",x\r\n", true},
-    {"Windows-1252 high bytes stay", "h\r\n2020-01-10,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", "2020.01.10,00:00,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", true},
-    {"a line longer than 4096 characters", "h\r\n2020-01-10," + std::string(5000, '7') + ",2,3,4,5\r\n", "2020.01.10,00:00," + std::string(5000, '7') + ",2,3,4\r\n"},
+    {"UTF-8 with a mark", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n",
+     "2020.01.10,00:00,caf\xE9,\x80\r\n", true},
+    {"UTF-8 with a mark, best fit", "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,\xE4\xB8\xAD\r\n", "2020.01.10,00:00,A,?\r\n",
+     true},
+    {"UTF-16 LE within Windows-1252", Utf16(u"h\r\n2020-01-10,caf\u00e9,\u20ac\u0081\r\n", false),
+     "2020.01.10,00:00,caf\xE9,\x80\x81\r\n", true},
+    {"UTF-16 BE within Windows-1252, final odd byte", Utf16(u"h\n2020-01-10,\u00ff\n", true) + "\x41",
+     "2020.01.10,00:00,\xFF\r\n", true},
+    {"UTF-16 LE, final odd byte", Utf16(u"h\r\n2020-01-10,\u0100,\u20ac\r\n", false) + "\x41",
+     "2020.01.10,00:00,A,\x80\r\n", true},
+    {"UTF-16 BE, final odd byte", Utf16(u"h\r\n2020-01-10,\U0001F600,x\r\n", true) + "\x41",
+     "2020.01.10,00:00," + Ansi(u"\U0001F600") + ",x\r\n", true},
+    {"Windows-1252 high bytes stay", "h\r\n2020-01-10,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n",
+     "2020.01.10,00:00,\x80\x81\x8D\x8F\x90\x9D\xFF,\xA0\r\n", true},
+    {"a line longer than 4096 characters", "h\r\n2020-01-10," + std::string(5000, '7') + ",2,3,4,5\r\n",
+     "2020.01.10,00:00," + std::string(5000, '7') + ",2,3,4\r\n"},
 };
 
 TEST(ConvertFile, RewritesFilesInPlace)
@@ -135,8 +145,10 @@ struct CodePageCase
 // one or two bytes and a second byte may be '\\' (0x5C); positions count characters.
 const CodePageCase kCodePageCases[] = {
     {1252, "Windows-1252", "h\r\n2020-01-10,caf\xE9,\x80\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n"},
-    {1252, "UTF-8 into Windows-1252", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n", "2020.01.10,00:00,caf\xE9,\x80\r\n"},
-    {1251, "Windows-1251", "h\r\n2020-01-10,\xCA\xF3\xF0\xF1,\x88,1,2,3\r\n", "2020.01.10,00:00,\xCA\xF3\xF0\xF1,\x88,1,2\r\n"},
+    {1252, "UTF-8 into Windows-1252", "\xEF\xBB\xBFh\r\n2020-01-10,caf\xC3\xA9,\xE2\x82\xAC\r\n",
+     "2020.01.10,00:00,caf\xE9,\x80\r\n"},
+    {1251, "Windows-1251", "h\r\n2020-01-10,\xCA\xF3\xF0\xF1,\x88,1,2,3\r\n",
+     "2020.01.10,00:00,\xCA\xF3\xF0\xF1,\x88,1,2\r\n"},
     {1251, "UTF-8 into Windows-1251", "\xEF\xBB\xBFh\r\n2020-01-10,\xD0\x9A\xD1\x83\xD1\x80\xD1\x81,\xE2\x82\xAC\r\n",
      "2020.01.10,00:00,\xCA\xF3\xF0\xF1,\x88\r\n"},
     {1251, "UTF-16 into Windows-1251", Utf16(u"h\r\n2020-01-10,\u041a\u0443\u0440\u0441\r\n", false),
@@ -251,12 +263,14 @@ TEST(ConvertFile, PumpsWhileABigFileIsLoaded)
     HeadlessGauge gauge;
     long beforeTheLines = 0, steps = 0;
     int last = 0;
-    EXPECT_EQ(ConvertError(name, list, gauge, [&] {
-        if (gauge.Progress() == 0 && gauge.MaxValue() == 100)
-            ++beforeTheLines;
-        steps += gauge.Progress() != last;
-        last = gauge.Progress();
-    }), "");
+    EXPECT_EQ(ConvertError(name, list, gauge,
+                           [&] {
+                               if (gauge.Progress() == 0 && gauge.MaxValue() == 100)
+                                   ++beforeTheLines;
+                               steps += gauge.Progress() != last;
+                               last = gauge.Progress();
+                           }),
+              "");
     EXPECT_GE(beforeTheLines, 2);
     EXPECT_EQ(steps, static_cast<long>(lines - 1));
     EXPECT_EQ(list.Count(), lines - 1);
@@ -264,8 +278,8 @@ TEST(ConvertFile, PumpsWhileABigFileIsLoaded)
 
 TEST(ConvertFile, StopsOnATextWithoutLinesAndLeavesTheFileAlone)
 {
-    const std::string inputs[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xFF\xFE\x41", "\xEF\xBB\xBFh\r\n2020-01-10,\xFF\r\n",
-                                  "\xEF\xBB\xBFh\r\n2020-01-10,\xC3",
+    const std::string inputs[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xFF\xFE\x41",
+                                  "\xEF\xBB\xBFh\r\n2020-01-10,\xFF\r\n", "\xEF\xBB\xBFh\r\n2020-01-10,\xC3",
                                   // The invalid byte comes after a character that needs UTF-16.
                                   "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,2,3\r\n2020-01-11,\xFF\r\n"};
     for (const std::string &input : inputs) {
@@ -324,19 +338,20 @@ TEST(ConvertFile, RefusesATextHoldingNul)
 {
     TempDir dir;
     const std::string name = dir.file("utf16.csv");
-    const std::string input = "h\0\r\0\n\0"s + "2\0"s;  // UTF-16 LE without a mark
+    const std::string input = "h\0\r\0\n\0"s + "2\0"s; // UTF-16 LE without a mark
     WriteBytes(name, input);
     LineList lines;
-    EXPECT_EQ(ConvertError(name, lines),
-              "Cannot convert file \"" + name + "\". Its text holds a NUL character, which a text file cannot hold; "
-              "a UTF-16 file needs a byte-order mark to be read as UTF-16");
+    EXPECT_EQ(ConvertError(name, lines), "Cannot convert file \"" + name
+                                             + "\". Its text holds a NUL character, which a text file cannot hold; "
+                                               "a UTF-16 file needs a byte-order mark to be read as UTF-16");
     EXPECT_EQ(ReadBytes(name), input);
 }
 
 TEST(ConvertFile, RefusesATextBeyondTheCapacity)
 {
     const std::string input = kHeader + "\r\n" + kRow1 + "\r\n";
-    const std::string inputs[] = {input, "\xEF\xBB\xBF" + input, Utf16(u"h\r\n2020-01-10,1\r\n", false), "a\nb\nc\nd\n"};
+    const std::string inputs[] = {input, "\xEF\xBB\xBF" + input, Utf16(u"h\r\n2020-01-10,1\r\n", false),
+                                  "a\nb\nc\nd\n"};
     for (const std::string &bytes : inputs) {
         const Outcome run = ConvertBytes(bytes, false, 10);
         EXPECT_EQ(run.error, "Text exceeds memo capacity");

@@ -151,10 +151,12 @@ public:
             char told = 'n';
             if (::read(toChild[0], &command, 1) == 1) {
                 const int fd = ::open(path.c_str(), lock == Lock::FcntlRead ? O_RDONLY : O_RDWR);
-                struct flock record{};
+                struct flock record
+                {};
                 record.l_type = lock == Lock::FcntlRead ? F_RDLCK : F_WRLCK;
                 record.l_whence = SEEK_SET;
-                const bool locked = lock == Lock::Lockf ? ::lockf(fd, F_TLOCK, 0) == 0 : ::fcntl(fd, F_SETLK, &record) == 0;
+                const bool locked =
+                    lock == Lock::Lockf ? ::lockf(fd, F_TLOCK, 0) == 0 : ::fcntl(fd, F_SETLK, &record) == 0;
                 told = locked ? 'y' : 'n';
             }
             [[maybe_unused]] const ssize_t sent = ::write(fromChild[1], &told, 1);
@@ -200,7 +202,7 @@ TEST(ConvertFile, HonoursTheRecordLocksOfOtherPrograms)
         const char *what;
         Lock lock;
         bool duringTheRun;
-        const char *message;  // %s for the path
+        const char *message; // %s for the path
     } cases[] = {
         {"lockf before the run", Lock::Lockf, false, "Cannot open file \"%s\". Resource temporarily unavailable"},
         {"an fcntl write lock before the run", Lock::FcntlWrite, false,

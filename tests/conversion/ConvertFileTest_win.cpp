@@ -63,7 +63,8 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramOpensMidRun)
     std::unique_ptr<HeldFile> reader;
     std::string message;
     try {
-        ConvertFile(name, lines, gauge, [&] { reader = std::make_unique<HeldFile>(name, GENERIC_READ, FILE_SHARE_READ); });
+        ConvertFile(name, lines, gauge,
+                    [&] { reader = std::make_unique<HeldFile>(name, GENERIC_READ, FILE_SHARE_READ); });
     } catch (const Exception &error) {
         message = error.what();
     }
@@ -101,7 +102,8 @@ TEST(ConvertFile, ARunSharesTheFileWithReadersOnlyUntilTheSave)
             if (gauge.Progress() % 25000 != 1)
                 return;
             ++tries;
-            writersLetIn += HeldFile(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE).IsOpen();
+            writersLetIn +=
+                HeldFile(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE).IsOpen();
             readersLetIn += HeldFile(name, GENERIC_READ, FILE_SHARE_READ).IsOpen();
         });
         EXPECT_GT(tries, 0);
@@ -129,7 +131,8 @@ TEST(ConvertFile, ARunStoppedOnATextWithoutLinesLetsTheFileGo)
 // file stays as it was, with the converted text left in the buffer.
 TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
 {
-    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_READONLY)}) {
+    for (const DWORD attribute :
+         {DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_READONLY)}) {
         TempDir dir;
         const std::string name = dir.file("data.csv");
         WriteBytes(name, kInput);
@@ -169,7 +172,7 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
     {
         const char *what;
         std::function<void(const std::string &name)> change;
-        const char *left;  // nullptr: nothing at the name
+        const char *left; // nullptr: nothing at the name
         const char *folder;
     } cases[] = {
         {"deleted", [](const std::string &name) { std::filesystem::remove(PathOf(name)); }, nullptr, ""},

@@ -52,8 +52,8 @@ TEST(GaugeValue, ClampsAndReportsOnlyPercentageChanges)
     GaugeValue gauge;
     gauge.SetMaxValue(300);
     const Step steps[] = {
-        {1, 1, 0, false},     {2, 2, 0, false},    {3, 3, 1, true},        {5, 5, 1, false},
-        {-7, 0, 0, true},     {299, 299, 99, true}, {1000, 300, 100, true}, {300, 300, 100, false},
+        {1, 1, 0, false}, {2, 2, 0, false},     {3, 3, 1, true},        {5, 5, 1, false},
+        {-7, 0, 0, true}, {299, 299, 99, true}, {1000, 300, 100, true}, {300, 300, 100, false},
     };
     for (const Step &step : steps) {
         EXPECT_EQ(gauge.SetProgress(step.set), step.changed) << step.set;

@@ -160,8 +160,7 @@ void PrintTo(const KillCase &c, std::ostream *out)
 }
 
 class KilledRun : public ::testing::TestWithParam<KillCase>
-{
-};
+{};
 
 TEST_P(KilledRun, LeavesTheOldOrTheWholeNewContent)
 {
@@ -226,7 +225,8 @@ TEST_P(KilledRun, LeavesTheOldOrTheWholeNewContent)
             // calls) can leave a name: the new content before the exchange of the two names,
             // the old one after it.
             ASSERT_EQ(beside.size(), 1u) << ListFolder(folder.path());
-            EXPECT_TRUE(ReadBytes(beside[0]) == (after == old ? converted : old)) << "left beside the file: " << beside[0];
+            EXPECT_TRUE(ReadBytes(beside[0]) == (after == old ? converted : old))
+                << "left beside the file: " << beside[0];
         }
         leftBeside += beside.empty() ? 0 : 1;
         for (const std::string &leftOver : beside)
@@ -238,18 +238,15 @@ TEST_P(KilledRun, LeavesTheOldOrTheWholeNewContent)
     std::printf("  %d kills, ended in", kKills);
     for (const char *stage : kStages)
         std::printf(" %s: %d,", stage, reached[stage]);
-    std::printf(" old bytes kept: %d, whole new bytes: %d, a file left beside it: %d\n", oldKept, newWhole,
-                leftBeside);
+    std::printf(" old bytes kept: %d, whole new bytes: %d, a file left beside it: %d\n", oldKept, newWhole, leftBeside);
 }
 
-INSTANTIATE_TEST_SUITE_P(, KilledRun,
-                         ::testing::Values(KillCase{FileSystemFolder::Type::Ext4, true},
-                                           KillCase{FileSystemFolder::Type::Ext4, false},
-                                           KillCase{FileSystemFolder::Type::Tmpfs, true},
-                                           KillCase{FileSystemFolder::Type::Tmpfs, false}),
-                         [](const ::testing::TestParamInfo<KillCase> &tested) {
-                             return std::string(TypeName(tested.param.type))
-                                 + (tested.param.unnamedFiles ? "_UnnamedFile" : "_NamedFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , KilledRun,
+    ::testing::Values(KillCase{FileSystemFolder::Type::Ext4, true}, KillCase{FileSystemFolder::Type::Ext4, false},
+                      KillCase{FileSystemFolder::Type::Tmpfs, true}, KillCase{FileSystemFolder::Type::Tmpfs, false}),
+    [](const ::testing::TestParamInfo<KillCase> &tested) {
+        return std::string(TypeName(tested.param.type)) + (tested.param.unnamedFiles ? "_UnnamedFile" : "_NamedFile");
+    });
 
 } // namespace

@@ -52,10 +52,11 @@ public:
         startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = writeEnd;
         startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-        std::wstring command = L"\"" + ChildPath() + L"\" " + std::wstring(step.begin(), step.end()) + L" \""
-            + WidePath(file) + L"\"";
+        std::wstring command =
+            L"\"" + ChildPath() + L"\" " + std::wstring(step.begin(), step.end()) + L" \"" + WidePath(file) + L"\"";
         PROCESS_INFORMATION started{};
-        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                             &started)) {
             process_ = started.hProcess;
             ::CloseHandle(started.hThread);
         }

@@ -41,10 +41,7 @@ public:
 
     std::size_t End(std::size_t index) const { return std::min(text_.find(u"\r\n", Start(index)), text_.size()); }
 
-    std::u16string Get(std::size_t index) const
-    {
-        return text_.substr(Start(index), End(index) - Start(index));
-    }
+    std::u16string Get(std::size_t index) const { return text_.substr(Start(index), End(index) - Start(index)); }
 
     void Put(std::size_t index, const std::u16string &line)
     {
@@ -224,7 +221,8 @@ TEST(LineList, ShiftRewriteEqualsAPutPerLine)
         walked.NarrowStore().ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char>, [&] {
             ++steps;
             // The list is whole at every step: the line just put reads back.
-            ASSERT_EQ(walked.Get(static_cast<std::size_t>(steps - 1)), ConvertLine(stepped.Get(static_cast<std::size_t>(steps))));
+            ASSERT_EQ(walked.Get(static_cast<std::size_t>(steps - 1)),
+                      ConvertLine(stepped.Get(static_cast<std::size_t>(steps))));
         });
         for (std::size_t a = 1; a < stepped.Count(); ++a)
             stepped.Put(a - 1, ConvertLine(stepped.Get(a)));

@@ -33,10 +33,10 @@ namespace {
 
 using namespace std::string_literals;
 
-
 ino_t Inode(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     ::stat(path.c_str(), &status);
     return status.st_ino;
 }
@@ -61,7 +61,7 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
         const char *what;
         bool beforeLoad;
         rlim_t spare;
-        std::string message;  // %s stands for the path
+        std::string message; // %s stands for the path
         std::string file;
     };
     const Case cases[] = {
@@ -84,9 +84,9 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
                 LeaveDescriptors(c.spare);
             bool limited = c.beforeLoad;
             std::string story = "message: " + ConvertError(name, lines, [&] {
-                if (!std::exchange(limited, true))
-                    LeaveDescriptors(c.spare);
-            });
+                                    if (!std::exchange(limited, true))
+                                        LeaveDescriptors(c.spare);
+                                });
             ::setrlimit(RLIMIT_NOFILE, &saved);
             story += std::string("\nsame file: ") + (Inode(name) == before ? "yes" : "no");
             story += "\nfile: " + ReadBytes(name) + "\nbeside it: " + ListFolder(dir.path());
@@ -178,7 +178,9 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 }
                 ::setrlimit(RLIMIT_AS, &saved);
                 const std::string after = ReadBytes(name);
-                story += after == input ? ", file unchanged" : after == converted ? ", file converted" : ", file damaged";
+                story += after == input       ? ", file unchanged"
+                         : after == converted ? ", file converted"
+                                              : ", file damaged";
                 if (!story.starts_with(","))
                     story += pumps == 0 ? ", at the load" : ", part way";
                 // The program goes on once memory is back.
@@ -226,10 +228,11 @@ TEST(ResourceFaults, AFileThatCannotBeMappedIsRead)
             LineList lines;
             const std::string message = ConvertError(name, lines);
             const bool same = ReadBytes(name) == c.output;
-            return "message: " + message + "\nconverted: " + (same ? "yes" : "no") + "\nlines kept: "
-                + std::to_string(lines.Count());
+            return "message: " + message + "\nconverted: " + (same ? "yes" : "no")
+                   + "\nlines kept: " + std::to_string(lines.Count());
         });
-        EXPECT_EQ(told, "message: \nconverted: yes\nlines kept: " + std::to_string(std::count(c.output.begin(), c.output.end(), '\n')));
+        EXPECT_EQ(told, "message: \nconverted: yes\nlines kept: "
+                            + std::to_string(std::count(c.output.begin(), c.output.end(), '\n')));
     }
 }
 
@@ -255,7 +258,8 @@ TEST(ResourceFaults, AFileBeyondTheCapacityIsRefusedUnread)
         ASSERT_EQ(::truncate(name.c_str(), c.size), 0);
         LineList lines;
         EXPECT_EQ(ConvertError(name, lines), "Text exceeds memo capacity");
-        struct stat after {};
+        struct stat after
+        {};
         ::stat(name.c_str(), &after);
         EXPECT_EQ(after.st_size, c.size);
         std::string head(c.head.size(), '\0');

@@ -67,14 +67,18 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
             bool shortened = false;
             const std::string message = ConvertError(name, lines, gauge, [&] {
                 const bool now = moment == Moment::Count ? gauge.Progress() == 0
-                    : moment == Moment::EarlyLine        ? gauge.Progress() == 10
-                                                         : gauge.Progress() > 0 && gauge.Progress() == gauge.MaxValue();
+                                 : moment == Moment::EarlyLine
+                                     ? gauge.Progress() == 10
+                                     : gauge.Progress() > 0 && gauge.Progress() == gauge.MaxValue();
                 if (now && !shortened)
                     shortened = ::truncate(name.c_str(), static_cast<off_t>(left)) == 0;
             });
             const std::string after = ReadBytes(name);
-            std::string story = "shortened: " + std::string(shortened ? "yes" : "no") + "\nmessage: " + message
-                + "\nfile: " + (after == input.substr(0, left) ? "as left" : after == converted ? "converted" : "other")
+            std::string story =
+                "shortened: " + std::string(shortened ? "yes" : "no") + "\nmessage: " + message + "\nfile: "
+                + (after == input.substr(0, left) ? "as left"
+                   : after == converted           ? "converted"
+                                                  : "other")
                 + "\nbeside it: " + ListFolder(dir.path()) + "\nlines kept: " + std::to_string(lines.Count())
                 + "\ntext kept: " + std::to_string(lines.Text().size());
             WriteBytes(name, kVarnuFixture);
@@ -82,8 +86,10 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
             story += "\nsecond run: " + second + ReadBytes(name);
             return story;
         });
-        const std::string outcome = std::string("message: ")
-            + (c.readAll ? "Cannot create file \"" + name + "\". The file was changed by another program during the conversion"
+        const std::string outcome =
+            std::string("message: ")
+            + (c.readAll ? "Cannot create file \"" + name
+                               + "\". The file was changed by another program during the conversion"
                          : "Stream read error")
             + "\nfile: as left\nbeside it: records.csv\nlines kept: 0\ntext kept: 0";
         EXPECT_EQ(told, "shortened: yes\n" + outcome + "\nsecond run: " + kBrellocFixture);

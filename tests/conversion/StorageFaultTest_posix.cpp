@@ -30,13 +30,14 @@ std::string Rows(int count)
 {
     std::string rows = "Date,Open,High,Low,Close\r\n";
     for (int i = 0; i < count; ++i)
-        rows += "2020-01-10,1,2,3,4\r\n";  // grows by ",00:00"
+        rows += "2020-01-10,1,2,3,4\r\n"; // grows by ",00:00"
     return rows;
 }
 
 ino_t Inode(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     ::stat(path.c_str(), &status);
     return status.st_ino;
 }
@@ -94,7 +95,8 @@ TEST(StorageFaults, AFolderThatAdmitsNoNewFileIsConvertedInPlace)
         const ino_t before = Inode(folder.name());
         const std::string told = folder.Run(true, [&] {
             const std::string message = Convert(folder.name());
-            return "message: " + message + "\nfile: " + ReadBytes(folder.name()) + "\nbeside it: " + ListFolder(folder.path());
+            return "message: " + message + "\nfile: " + ReadBytes(folder.name())
+                   + "\nbeside it: " + ListFolder(folder.path());
         });
         EXPECT_EQ(told, "message: \nfile: " + c.output + "\nbeside it: records.csv");
         EXPECT_EQ(Inode(folder.name()), before) << "the fault was not met: the file was replaced, not overwritten";
@@ -114,7 +116,8 @@ std::string FailedSaveStory(const Folder &folder, const std::string &input, cons
     return told + ReadBytes(folder.name());
 }
 
-const std::string kFailedSave = "message: Stream write error\nfile: unchanged\nbeside it: records.csv\nsecond run: " + kBrellocFixture;
+const std::string kFailedSave =
+    "message: Stream write error\nfile: unchanged\nbeside it: records.csv\nsecond run: " + kBrellocFixture;
 
 TEST(StorageFaults, AWriteBeyondTheFileSizeLimitLeavesTheFileWhole)
 {

@@ -51,10 +51,8 @@ const std::size_t kWorkers[] = {0, 1, kRewriteWorkers};
 class OpenFile
 {
 public:
-    explicit OpenFile(const std::string &bytes)
-        : name_(dir_.file("text.csv")), reader_(written(bytes)), file_(reader_)
-    {
-    }
+    explicit OpenFile(const std::string &bytes) : name_(dir_.file("text.csv")), reader_(written(bytes)), file_(reader_)
+    {}
 
     const std::string &Name() const { return name_; }
     const FileContent &Content() const { return file_; }
@@ -75,8 +73,8 @@ private:
 std::string CountsOf(const BreakCounts &counts)
 {
     return std::to_string(counts.crs) + " CR, " + std::to_string(counts.lfs) + " LF, " + std::to_string(counts.pairs)
-        + " pairs" + (counts.nul ? ", NUL" : "") + (counts.high ? ", high" : "")
-        + (counts.endsWithBreak ? ", ends with a break" : "");
+           + " pairs" + (counts.nul ? ", NUL" : "") + (counts.high ? ", high" : "")
+           + (counts.endsWithBreak ? ", ends with a break" : "");
 }
 
 struct Rewrite
@@ -177,7 +175,9 @@ TEST(StreamedRead, AUtf16CharacterWithoutAByteIsNoText)
     for (const std::size_t piece : kPieces) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
         EXPECT_TRUE(CountBreaks(fileText, {}, piece).needsUtf16);
-        EXPECT_THROW(RewriteLinesAbove(fileText, [](std::string_view) {}, [] {}, piece), Exception);
+        EXPECT_THROW(RewriteLinesAbove(
+                         fileText, [](std::string_view) {}, [] {}, piece),
+                     Exception);
     }
 }
 
@@ -198,7 +198,8 @@ TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
         GTEST_SKIP() << "UTF-16 is read as bytes only in a single-byte code page";
     const std::string text = Rows(300);
     std::string whole;
-    RewriteLinesAbove(std::string_view(text), [&](std::string_view piece) { whole += piece; }, [] {});
+    RewriteLinesAbove(
+        std::string_view(text), [&](std::string_view piece) { whole += piece; }, [] {});
     std::u16string units(text.begin(), text.end());
     units[units.size() / 2] = u'\u4E00';
     const OpenFile open(Utf16Bytes(units, false));
@@ -227,7 +228,8 @@ TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
     const std::string text = Rows(50) + "2020-01-10," + std::string(300, '7');
     std::string whole;
     std::size_t lines = 0;
-    RewriteLinesAbove(std::string_view(text), [&](std::string_view piece) { whole += piece; }, [&] { ++lines; });
+    RewriteLinesAbove(
+        std::string_view(text), [&](std::string_view piece) { whole += piece; }, [&] { ++lines; });
     for (const std::size_t workers : kWorkers) {
         SCOPED_TRACE(std::to_string(workers) + " workers");
         const OpenFile open(text);
@@ -295,8 +297,8 @@ TEST(StreamedRead, ABreakChangedSinceTheCountStaysWithinTheLine)
         const FileContent &file = open.Content();
         Rewrite streamed;
         RewriteLinesAbove(
-            FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; },
-            [&] { ++streamed.steps; }, piece);
+            FileText(file, 0), [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; },
+            piece);
         EXPECT_EQ(streamed.bytes, "\r\n2020.01.10,00:00,1,2,3,4\r\n\r\n");
         EXPECT_EQ(streamed.steps, 3u);
     }

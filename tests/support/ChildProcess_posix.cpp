@@ -34,8 +34,9 @@ std::string RunForked(const std::function<std::string()> &body, bool dropPrivile
     if (child == 0) {
         ::close(pipeEnds[0]);
         std::string result;
-        if (dropPrivileges && IsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup()) != 0
-                         || ::setuid(UnprivilegedUser()) != 0)) {
+        if (dropPrivileges && IsRoot()
+            && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup()) != 0
+                || ::setuid(UnprivilegedUser()) != 0)) {
             result = "<cannot drop privileges>";
         } else {
             try {

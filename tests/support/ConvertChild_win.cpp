@@ -66,9 +66,9 @@ int wmain(int argc, wchar_t **argv)
     }
     const std::wstring step = argv[1], file = argv[2];
     g_stopAt.assign(step.begin(), step.end());
-    std::string name(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, nullptr, 0, nullptr,
-                                                                     nullptr)),
-                     '\0');
+    std::string name(
+        static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+        '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, name.data(), static_cast<int>(name.size()), nullptr, nullptr);
     name.pop_back();
 

@@ -39,7 +39,8 @@ bool Run(std::vector<std::string> arguments)
 
 std::string FileSystemType(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(path.c_str(), &status) != 0)
         return "";
     const std::string device = std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
@@ -97,8 +98,8 @@ void FileSystemFolder::makeExt4()
     const std::string image = dir_->file("ext4.img");
     const std::string mountPoint = dir_->file("mnt");
     WriteBytes(image, "");
-    if (::truncate(image.c_str(), 64 << 20) != 0 || !Run({"mkfs.ext4", "-q", "-F", image}) || ::mkdir(mountPoint.c_str(), 0755) != 0
-        || !Run({"mount", "-o", "loop", image, mountPoint})) {
+    if (::truncate(image.c_str(), 64 << 20) != 0 || !Run({"mkfs.ext4", "-q", "-F", image})
+        || ::mkdir(mountPoint.c_str(), 0755) != 0 || !Run({"mount", "-o", "loop", image, mountPoint})) {
         whyNot_ = "the build tree is not on ext4, and an ext4 image could not be made and mounted";
         return;
     }

@@ -6,17 +6,17 @@
 // How a program is started for a test.
 struct ProgramSetup
 {
-    std::string folder;          // its working folder; "" for the test's own
-    std::string input;           // all of standard input, from a file of its own
-    bool inputIsTerminal = false;  // standard input a pseudo-terminal instead, input typed on it
-    std::string outputPath;      // standard output into this file instead of captured
-    bool unprivileged = false;   // as the user RunUnprivileged runs as, when the test is root
-    std::vector<std::string> environment;  // NAME=VALUE settings added to the test's own
+    std::string folder;                   // its working folder; "" for the test's own
+    std::string input;                    // all of standard input, from a file of its own
+    bool inputIsTerminal = false;         // standard input a pseudo-terminal instead, input typed on it
+    std::string outputPath;               // standard output into this file instead of captured
+    bool unprivileged = false;            // as the user RunUnprivileged runs as, when the test is root
+    std::vector<std::string> environment; // NAME=VALUE settings added to the test's own
 };
 
 struct ProgramResult
 {
-    int status = -1;  // the exit status; 128 + the signal's number when a signal ended it
+    int status = -1; // the exit status; 128 + the signal's number when a signal ended it
     std::string out;
     std::string err;
 };

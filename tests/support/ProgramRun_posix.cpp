@@ -101,7 +101,8 @@ ProgramResult RunProgram(const std::string &program, const std::vector<std::stri
         if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0)
             ::_exit(126);
         if (setup.unprivileged && IsRoot()
-            && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup()) != 0 || ::setuid(UnprivilegedUser()) != 0))
+            && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup()) != 0
+                || ::setuid(UnprivilegedUser()) != 0))
             ::_exit(126);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);

@@ -19,7 +19,8 @@ std::string Utf8Of(const std::filesystem::path &path)
     return std::string(text.begin(), text.end());
 }
 
-TempDir::TempDir() : TempDir(Utf8Of(std::filesystem::temp_directory_path())) {}
+TempDir::TempDir() : TempDir(Utf8Of(std::filesystem::temp_directory_path()))
+{}
 
 TempDir::TempDir(const std::string &parent)
 {
@@ -35,8 +36,9 @@ TempDir::TempDir(const std::string &parent)
         throw std::runtime_error("cannot make a temporary folder");
     // Open to everyone, so that a test may run a part of itself as another user.
     std::filesystem::permissions(PathOf(path_), std::filesystem::perms::owner_all | std::filesystem::perms::group_read
-                                     | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
-                                     | std::filesystem::perms::others_exec);
+                                                    | std::filesystem::perms::group_exec
+                                                    | std::filesystem::perms::others_read
+                                                    | std::filesystem::perms::others_exec);
 }
 
 TempDir::~TempDir()

@@ -8,9 +8,9 @@ std::wstring WidePath(const std::string &utf8)
 }
 
 HeldFile::HeldFile(const std::string &path, DWORD access, DWORD share)
-    : handle_(::CreateFileW(WidePath(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-{
-}
+    : handle_(
+        ::CreateFileW(WidePath(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+{}
 
 HeldFile::~HeldFile()
 {

@@ -41,11 +41,13 @@ TEST(Cp1252, EncodesExactlyThenBestFitThenQuestionMark)
     };
     const Case cases[] = {
         {u"\u20ac\u00e9", "\x80\xe9"},
-        {u"\u0100\u2212\u221e\u3000\uff10", "A-8 0"},  // best fit
-        {u"\u0080\u4e2d", "??"},                        // no mapping at all
-        {u"\U0001F600", "?"},                           // one character outside the BMP
-        {u"a\xd800" "b", "a?b"},                        // a lone high surrogate
-        {u"a\xdc00", "a?"},                             // a lone low surrogate
+        {u"\u0100\u2212\u221e\u3000\uff10", "A-8 0"}, // best fit
+        {u"\u0080\u4e2d", "??"},                      // no mapping at all
+        {u"\U0001F600", "?"},                         // one character outside the BMP
+        {u"a\xd800"
+         "b",
+         "a?b"},            // a lone high surrogate
+        {u"a\xdc00", "a?"}, // a lone low surrogate
     };
     for (const Case &c : cases) {
         std::string bytes;

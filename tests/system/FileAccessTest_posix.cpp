@@ -152,8 +152,7 @@ TEST_F(MountedFolder, AReadOnlyMountCannotBeCreated)
 }
 
 class SafeFileWriterOn : public ::testing::TestWithParam<FileSystemFolder::Type>
-{
-};
+{};
 
 std::string EntryCount(const std::string &folder)
 {
@@ -208,7 +207,8 @@ TEST_P(SafeFileWriterOn, LongNamesAreReplacedThroughANewFile)
             const std::string base(length, 'n');
             const std::string name = folder.file(base);
             WriteBytes(name, "old");
-            struct stat before {};
+            struct stat before
+            {};
             ::stat(name.c_str(), &before);
             const std::string told = RunInChild([&] {
                 if (!unnamed && !RefuseUnnamedFiles(EOPNOTSUPP))
@@ -217,7 +217,8 @@ TEST_P(SafeFileWriterOn, LongNamesAreReplacedThroughANewFile)
             });
             EXPECT_EQ(told, "");
             EXPECT_EQ(ReadBytes(name), "new");
-            struct stat after {};
+            struct stat after
+            {};
             ::stat(name.c_str(), &after);
             EXPECT_NE(after.st_ino, before.st_ino) << "overwritten in place";
             EXPECT_EQ(ListFolder(folder.path()), base);

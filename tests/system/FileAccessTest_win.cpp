@@ -166,8 +166,8 @@ TEST(SafeFileWriter, GivesTheNewFileTheOldOnesSecurityAttributesAndCreationTime)
     PACL dacl = nullptr;
     ASSERT_TRUE(::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
     ASSERT_EQ(::SetNamedSecurityInfoW(WidePath(name).data(), SE_FILE_OBJECT,
-                                      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                      nullptr, dacl, nullptr),
+                                      DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                      dacl, nullptr),
               DWORD(ERROR_SUCCESS));
     ::LocalFree(wanted);
     ASSERT_TRUE(SetAttributes(name, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
@@ -214,8 +214,8 @@ TEST(SafeFileWriter, KeepsHardLinksTogether)
 // pass, so the writer checks the attributes itself, before anything is written.
 TEST(SafeFileWriter, RefusesReadOnlyHiddenAndSystemFiles)
 {
-    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM),
-                                  DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)}) {
+    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN),
+                                  DWORD(FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)}) {
         TempDir dir;
         const std::string name = dir.file("data.csv");
         WriteBytes(name, "old");
@@ -255,14 +255,16 @@ TEST(FileAccess, ReadsAndReplacesUnderAnyNameAndPastMaxPath)
         ReplaceFileContent(name, {"first"});
         ReplaceFileContent(name, {"second"});
         EXPECT_EQ(ReadAll(name), "second") << name.size();
-        EXPECT_EQ(OpenMessage(name + ".missing"), Expected("Cannot open file", name + ".missing", ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(OpenMessage(name + ".missing"),
+                  Expected("Cannot open file", name + ".missing", ERROR_FILE_NOT_FOUND));
     }
     EXPECT_EQ(AbsolutePath(deep + "\\data.csv"), deep + "\\data.csv");
 }
 
 TEST(SystemErrorText, IsTheSystemsTextWithoutTrailingFullStopsAndBlanks)
 {
-    for (const DWORD code : {DWORD(ERROR_FILE_NOT_FOUND), DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_SHARING_VIOLATION), DWORD(ERROR_DISK_FULL)}) {
+    for (const DWORD code : {DWORD(ERROR_FILE_NOT_FOUND), DWORD(ERROR_ACCESS_DENIED), DWORD(ERROR_SHARING_VIOLATION),
+                             DWORD(ERROR_DISK_FULL)}) {
         const std::string text = SystemErrorText(static_cast<int>(code));
         ASSERT_FALSE(text.empty()) << code;
         const char last = text.back();

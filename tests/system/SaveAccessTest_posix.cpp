@@ -67,7 +67,8 @@ struct Status
 
 Status StatusOf(const std::string &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     ::stat(path.c_str(), &status);
     return {status.st_mode & 07777u, status.st_ino};
 }
@@ -83,8 +84,7 @@ std::string ConvertInChild(const std::string &name, const std::function<bool()> 
 }
 
 class SaveAccess : public ::testing::TestWithParam<FileSystemFolder::Type>
-{
-};
+{};
 
 TEST_P(SaveAccess, TheAclTheModeAndUserAttributesSurviveAConversion)
 {
@@ -95,8 +95,8 @@ TEST_P(SaveAccess, TheAclTheModeAndUserAttributesSurviveAConversion)
     {
         const char *what;
         unsigned mode;
-        const char *acl;  // nullptr: none beyond the mode bits
-        bool groupNotWritable;  // chmod g-w after setting the ACL
+        const char *acl;       // nullptr: none beyond the mode bits
+        bool groupNotWritable; // chmod g-w after setting the ACL
     };
     const Case cases[] = {
         // The mode's group bits show the mask: a copy of the mode alone would let the group write.
@@ -154,7 +154,7 @@ TEST_P(SaveAccess, ACopyThatFailsLeavesTheFileAsItWas)
     struct Case
     {
         int err;
-        std::string message;  // "" for a completed run
+        std::string message; // "" for a completed run
     };
     const std::string name = folder.file("records.csv");
     const std::string createError = "Cannot create file \"" + name + "\". ";
@@ -171,10 +171,10 @@ TEST_P(SaveAccess, ACopyThatFailsLeavesTheFileAsItWas)
             ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
             const Status before = StatusOf(name);
 
-            EXPECT_EQ(ConvertInChild(name, [&] {
-                          return RefuseAttributeWrites(c.err) && (unnamed || RefuseUnnamedFiles(EOPNOTSUPP));
-                      }),
-                      c.message);
+            EXPECT_EQ(
+                ConvertInChild(
+                    name, [&] { return RefuseAttributeWrites(c.err) && (unnamed || RefuseUnnamedFiles(EOPNOTSUPP)); }),
+                c.message);
 
             EXPECT_EQ(ReadBytes(name), c.message.empty() ? kBrellocFixture : kVarnuFixture);
             EXPECT_EQ(StatusOf(name).mode, before.mode);
@@ -183,8 +183,7 @@ TEST_P(SaveAccess, ACopyThatFailsLeavesTheFileAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, SaveAccess,
-                         ::testing::Values(FileSystemFolder::Type::Ext4, FileSystemFolder::Type::Tmpfs),
+INSTANTIATE_TEST_SUITE_P(, SaveAccess, ::testing::Values(FileSystemFolder::Type::Ext4, FileSystemFolder::Type::Tmpfs),
                          [](const ::testing::TestParamInfo<FileSystemFolder::Type> &tested) {
                              return std::string(TypeName(tested.param));
                          });

@@ -80,18 +80,30 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Stream write error" << "Stream write error.";
-        QTest::newRow("digit") << "between 1 and 2147483647" << "between 1 and 2147483647.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("slash, just after the stop") << "a/" << "a/.";
-        QTest::newRow("hyphen, just before the stop") << "a-" << "a-";
-        QTest::newRow("closing parenthesis") << "(x)" << "(x)";
-        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-        QTest::newRow("blank") << "trailing " << "trailing ";
-        QTest::newRow("quote") << "file \"a\"" << "file \"a\"";
-        QTest::newRow("non-ASCII letter") << "Größe" << "Größe.";
-        QTest::newRow("character outside the BMP") << "\U0001F600" << "\U0001F600.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("digit") << "between 1 and 2147483647"
+                               << "between 1 and 2147483647.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("slash, just after the stop") << "a/"
+                                                    << "a/.";
+        QTest::newRow("hyphen, just before the stop") << "a-"
+                                                      << "a-";
+        QTest::newRow("closing parenthesis") << "(x)"
+                                             << "(x)";
+        QTest::newRow("exclamation mark") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("blank") << "trailing "
+                               << "trailing ";
+        QTest::newRow("quote") << "file \"a\""
+                               << "file \"a\"";
+        QTest::newRow("non-ASCII letter") << "Größe"
+                                          << "Größe.";
+        QTest::newRow("character outside the BMP") << "\U0001F600"
+                                                   << "\U0001F600.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorBoxText()
     {

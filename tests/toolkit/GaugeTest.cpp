@@ -21,8 +21,14 @@ QImage drawn(TGauge &gauge)
     return image;
 }
 
-bool isBlack(QRgb pixel) { return qGray(pixel) < 64; }
-bool isWhite(QRgb pixel) { return qGray(pixel) > 192; }
+bool isBlack(QRgb pixel)
+{
+    return qGray(pixel) < 64;
+}
+bool isWhite(QRgb pixel)
+{
+    return qGray(pixel) > 192;
+}
 
 } // namespace
 
@@ -39,10 +45,7 @@ private slots:
         font.setPixelSize(11);
         gauge->setFont(font);
     }
-    void cleanup()
-    {
-        delete gauge;
-    }
+    void cleanup() { delete gauge; }
 
     void screenReadersFindAProgressBar_data()
     {
@@ -151,8 +154,8 @@ private slots:
         gauge->SetProgress(progress);
         const QImage image = drawn(*gauge);
 
-        for (const QPoint corner : {QPoint(0, 0), QPoint(kWidth - 1, 0), QPoint(0, kHeight - 1),
-                                    QPoint(kWidth - 1, kHeight - 1)})
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(kWidth - 1, 0), QPoint(0, kHeight - 1), QPoint(kWidth - 1, kHeight - 1)})
             QVERIFY2(isBlack(image.pixel(corner)), "border");
         for (int x = 1; x < kWidth - 1; ++x) {
             const QRgb pixel = image.pixel(x, kBarRow);

@@ -107,8 +107,8 @@ private slots:
         QWidget *widget = name == MainForm->objectName() ? MainForm : MainForm->findChild<QWidget *>(name);
         QVERIFY(widget);
         const QRect actual = widget == MainForm ? QRect(QPoint(0, 0), MainForm->size()) : widget->geometry();
-        QCOMPARE(actual, QRect(scale(designed.x()), scale(designed.y()), scale(designed.width()),
-                               scale(designed.height())));
+        QCOMPARE(actual,
+                 QRect(scale(designed.x()), scale(designed.y()), scale(designed.width()), scale(designed.height())));
     }
 
     // Main.ui is read twice: by uic for this form, and by the generator for the Win32 form.
@@ -209,7 +209,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
 
         QCOMPARE(contentOf(path), kBrelloc);
-        QCOMPARE(QAccessible::queryAccessibleInterface(MainForm->Gauge1)->text(QAccessible::Value), QStringLiteral("100%"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(MainForm->Gauge1)->text(QAccessible::Value),
+                 QStringLiteral("100%"));
         QCOMPARE(MainForm->focusWidget(), MainForm->Button1);
         QVERIFY(answerer.allAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
@@ -381,7 +382,10 @@ private slots:
             });
             QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
 
-            QCOMPARE(seen.text, QStringLiteral("Cannot create file \"%1\". The file was changed by another program during the conversion.").arg(path));
+            QCOMPARE(seen.text,
+                     QStringLiteral(
+                         "Cannot create file \"%1\". The file was changed by another program during the conversion.")
+                         .arg(path));
             QVERIFY(answerer.allAnswered());
             QVERIFY(answerer.unexpected().isEmpty());
             QVERIFY(MainForm->Button1->isEnabled());

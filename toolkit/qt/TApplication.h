@@ -86,8 +86,7 @@ private:
 // Binds a signal of sender to a handler of form taking the sender, through the
 // application's dispatch.
 template <class Sender, class Signal, class Form>
-QMetaObject::Connection bindEvent(Sender *sender, Signal signal, Form *form,
-                                  void (Form::*handler)(QObject *))
+QMetaObject::Connection bindEvent(Sender *sender, Signal signal, Form *form, void (Form::*handler)(QObject *))
 {
     return QObject::connect(sender, signal, form, [sender, form, handler] {
         if (TApplication *application = TApplication::instance())

@@ -1,8 +1,7 @@
 #include "TButton.h"
 
 TButton::TButton(QWidget *parent) : QPushButton(parent)
-{
-}
+{}
 
 bool TButton::holdsFocus() const
 {

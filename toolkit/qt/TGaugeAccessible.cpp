@@ -3,7 +3,8 @@
 #include "GaugeText.h"
 #include "TGauge.h"
 
-TGaugeAccessible::TGaugeAccessible(TGauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+TGaugeAccessible::TGaugeAccessible(TGauge *gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar)
+{}
 
 QAccessibleInterface *TGaugeAccessible::create(const QString &className, QObject *object)
 {
@@ -29,7 +30,8 @@ QString TGaugeAccessible::text(QAccessible::Text type) const
 {
     switch (type) {
     case QAccessible::Name:
-        return widget()->accessibleName().isEmpty() ? QString::fromUtf8(kGaugeAccessibleName) : widget()->accessibleName();
+        return widget()->accessibleName().isEmpty() ? QString::fromUtf8(kGaugeAccessibleName)
+                                                    : widget()->accessibleName();
     case QAccessible::Value:
         return gauge()->Text();
     default:
@@ -43,7 +45,8 @@ QVariant TGaugeAccessible::currentValue() const
 }
 
 // The gauge follows a run; nothing else may move it.
-void TGaugeAccessible::setCurrentValue(const QVariant &) {}
+void TGaugeAccessible::setCurrentValue(const QVariant &)
+{}
 
 QVariant TGaugeAccessible::maximumValue() const
 {

@@ -12,8 +12,7 @@ QString toQString(std::u16string_view text)
 
 std::u16string toU16(const QString &text)
 {
-    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
-                          static_cast<std::size_t>(text.size()));
+    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
 } // namespace
@@ -98,11 +97,14 @@ void TMemo::scheduleShowLines()
     if (showPending_ || running_)
         return;
     showPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        showPending_ = false;
-        if (stale_ && inView())
-            showLines();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            showPending_ = false;
+            if (stale_ && inView())
+                showLines();
+        },
+        Qt::QueuedConnection);
 }
 
 // Coming into view shows up here first: a control outside its window's area is never

@@ -4,8 +4,7 @@
 #include <QFileDialog>
 
 TOpenDialog::TOpenDialog(QObject *owner) : QObject(owner)
-{
-}
+{}
 
 bool TOpenDialog::execute()
 {

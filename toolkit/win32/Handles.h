@@ -92,7 +92,10 @@ private:
 struct ComReleaser
 {
     template <class Interface>
-    void operator()(Interface *object) const { object->Release(); }
+    void operator()(Interface *object) const
+    {
+        object->Release();
+    }
 };
 template <class Interface>
 using UniqueCom = std::unique_ptr<Interface, ComReleaser>;

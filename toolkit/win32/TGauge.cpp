@@ -63,9 +63,11 @@ void TGauge::Draw(HDC target) const
     const Selection selectedFont(dc.get(), font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc.get(), TRANSPARENT);
     SetTextColor(dc.get(), RGB(0, 0, 0));
-    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &inner,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
-    const int barWidth = static_cast<int>(static_cast<long long>(inner.right - inner.left) * value_.PercentDone() / 100);
+    const int barWidth =
+        static_cast<int>(static_cast<long long>(inner.right - inner.left) * value_.PercentDone() / 100);
     if (barWidth > 0)
         PatBlt(dc.get(), inner.left, inner.top, barWidth, inner.bottom - inner.top, DSTINVERT);
 

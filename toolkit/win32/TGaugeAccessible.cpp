@@ -24,13 +24,13 @@ HRESULT Text(const std::wstring &text, BSTR *out)
 
 TGaugeAccessible::TGaugeAccessible(HWND gauge, UniqueCom<IAccessible> standard)
     : gauge_(gauge), standard_(std::move(standard))
-{
-}
+{}
 
 LRESULT TGaugeAccessible::Answer(HWND gauge, WPARAM wParam)
 {
     IAccessible *standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(gauge, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void **>(&standard))))
+    if (FAILED(CreateStdAccessibleObject(gauge, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void **>(&standard))))
         return 0;
     auto *object = new TGaugeAccessible(gauge, UniqueCom<IAccessible>(standard));
     const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible *>(object));
@@ -51,7 +51,8 @@ HRESULT TGaugeAccessible::QueryInterface(REFIID id, void **object)
 {
     if (!object)
         return E_POINTER;
-    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) || IsEqualIID(id, __uuidof(IAccessible))) {
+    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch))
+        || IsEqualIID(id, __uuidof(IAccessible))) {
         *object = static_cast<IAccessible *>(this);
     } else if (IsEqualIID(id, __uuidof(IOleWindow))) {
         *object = static_cast<IOleWindow *>(this);

@@ -17,8 +17,8 @@ std::wstring ToWide(std::u16string_view text)
 TMemo::TMemo(HWND parent, int left, int top, int width, int height, int id)
 {
     Create(L"EDIT", WS_EX_CLIENTEDGE,
-           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL
-               | ES_AUTOVSCROLL | ES_WANTRETURN,
+           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL
+               | ES_WANTRETURN,
            L"", left, top, width, height, parent, id);
     // No limit of the control's own: the line list's capacity is the limit, as everywhere.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);

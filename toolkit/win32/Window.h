@@ -32,8 +32,8 @@ protected:
 
     // Creates the window. For a class registered with RegisterOwnClass its messages come to
     // HandleMessage from the start; the system's classes keep their own procedures.
-    void Create(const wchar_t *className, DWORD exStyle, DWORD style, const std::wstring &text,
-                int left, int top, int width, int height, HWND parent, int id);
+    void Create(const wchar_t *className, DWORD exStyle, DWORD style, const std::wstring &text, int left, int top,
+                int width, int height, HWND parent, int id);
 
     // Registers a class of ours once per process.
     static void RegisterOwnClass(const wchar_t *className, UINT style, HBRUSH background, HICON icon);

@@ -70,11 +70,14 @@ void TMainForm::resizeEvent(QResizeEvent *event)
         return;
     // Later, not now: a window manager may report the new size before the new state.
     restorePending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        restorePending_ = false;
-        if (windowState() == Qt::WindowNoState && size() != designedSize_)
-            resize(designedSize_);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restorePending_ = false;
+            if (windowState() == Qt::WindowNoState && size() != designedSize_)
+                resize(designedSize_);
+        },
+        Qt::QueuedConnection);
 }
 
 // A run is not stopped by closing: the window stays until the run has saved its file, and

@@ -49,7 +49,8 @@ TEST(ApplicationTest, AThrowingClickHandlerEndsInTheErrorBoxAndTheProgramGoesOn)
         std::function<void()> toThrow;
         std::string shown;
     } cases[] = {
-        {[] { throw Exception("Cannot open file \"C:\\x\". File not found"); }, "Cannot open file \"C:\\x\". File not found."},
+        {[] { throw Exception("Cannot open file \"C:\\x\". File not found"); },
+         "Cannot open file \"C:\\x\". File not found."},
         {[] { throw Exception("Value must be between 1 and 2147483647"); }, "Value must be between 1 and 2147483647."},
         {[] { throw std::bad_alloc(); }, "Out of memory."},
         {[] { throw 42; }, "Unknown error."},

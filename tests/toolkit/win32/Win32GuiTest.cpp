@@ -86,7 +86,8 @@ void ModalAnswerer::poll()
     HWND modal = search.found;
     answered_.push_back(modal);
     if (answers_.empty()) {
-        unexpected_.push_back(IsOpenDialog(modal) ? "the Open dialog" : WindowText(modal) + ": " + WindowText(GetDlgItem(modal, 0xFFFF)));
+        unexpected_.push_back(IsOpenDialog(modal) ? "the Open dialog"
+                                                  : WindowText(modal) + ": " + WindowText(GetDlgItem(modal, 0xFFFF)));
         Press(modal, IDCANCEL);
         return;
     }
@@ -179,12 +180,13 @@ HICON ErrorIcon()
 std::string SystemText(DWORD error)
 {
     wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::wstring text(buffer, length);
     LocalFree(buffer);
-    while (!text.empty() && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.'))
+    while (!text.empty()
+           && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.'))
         text.pop_back();
     return Narrow(text);
 }

@@ -210,8 +210,8 @@ TEST_F(MainFormTest, TheButtonIsDisabledWhileTheRunPumps)
         // enabled: a second run cannot start.
         RECT r{};
         GetWindowRect(MainForm->Button1->Handle(), &r);
-        clickableWhilePumping += WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2})
-                                 == MainForm->Button1->Handle();
+        clickableWhilePumping +=
+            WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}) == MainForm->Button1->Handle();
     });
     ModalAnswerer answerer{TypeFileName(path, [&] { probe.arm(); })};
     Click();
