@@ -86,7 +86,11 @@ std::string HiddenName(const std::string &name)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr std::size_t kAdded = std::char_traits<char>::length("..XXXXXX");
-    std::string hidden = "." + name.substr(0, NAME_MAX - kAdded) + ".";
+    // Appended piece by piece: "." + a temporary makes GCC 12 warn of an overlap that
+    // cannot happen (-Wrestrict).
+    std::string hidden(1, '.');
+    hidden.append(name, 0, NAME_MAX - kAdded);
+    hidden += '.';
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     for (int i = 0; i < 6; ++i)
