@@ -171,7 +171,7 @@ TEST(CliProgram, ConvertsWithMoreFilesThanJobsAndReportsInArgumentOrder)
     std::vector<std::string> arguments = {"--jobs", "3"};
     std::string err;
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".csv";
+        const std::string name = std::string("f").append(std::to_string(i)).append(".csv");
         arguments.push_back(name);
         if (i % 4 == 1) {
             files.push_back({name, "", ""});

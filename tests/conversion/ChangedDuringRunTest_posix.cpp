@@ -112,7 +112,11 @@ const Change kChanges[] = {
      },
      kChanged, "", false, "", true, [](std::string bytes) { return bytes + "2020-01-14,1,2,3,4,5\r\n"; }},
     {"a byte overwritten, the size kept", [](const std::string &name) { WriteAt(name, 4, ";"); }, kChanged, "", false,
-     "", true, [](std::string bytes) { return bytes.replace(4, 1, ";"); }},
+     "", true,
+     [](std::string bytes) {
+         bytes[4] = ';';
+         return bytes;
+     }},
     {"swapped for a link to another file",
      [](const std::string &name) {
          WriteBytes(name + ".other", "other content\r\n");
