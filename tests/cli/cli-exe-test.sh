@@ -3,7 +3,7 @@
 # a folder of its own: exit status, standard error and output through pipes (UTF-8, bytes as
 # they are), and the bytes of the files afterwards.
 # Usage: cli-exe-test.sh EXE WORK_DIR VERSION
-# Exits 77 (skipped) when Wine is missing.
+# Exits 77 (skipped) when Wine is missing, or LANG chooses another code page than 1252.
 set -u
 
 exe=$1
@@ -12,6 +12,12 @@ version=$3
 command -v wine >/dev/null 2>&1 || { echo "missing wine: skipped"; exit 77; }
 command -v winepath >/dev/null 2>&1 || { echo "missing winepath: skipped"; exit 77; }
 export WINEDEBUG=-all
+# The cases expect Wine's English texts for the system errors and names in code page 1252;
+# the other code pages' runs of the suite leave them to the 1252 run.
+case "${LANG:-C}" in
+  C | C.* | POSIX | en_*) ;;
+  *) echo "LANG=$LANG gives another code page and language than the cases expect: skipped"; exit 77 ;;
+esac
 
 rm -rf "$work"
 mkdir -p "$work"
