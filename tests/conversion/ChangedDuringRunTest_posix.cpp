@@ -1,5 +1,6 @@
 // Another program changes the file, or what stands at its name, during a run: the change is
 // made when the gauge's range is set, after the load and before the rewrite and the save.
+#include "ActAtRangeGauge.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "Exception.h"
@@ -46,22 +47,6 @@ std::string Describe(const std::string &path)
         return "a pipe";
     return "a file holding [" + ReadBytes(path) + "]";
 }
-
-// A gauge that lets another program act the moment its range is set: after the pass that
-// counts the lines, before the pass that rewrites them.
-class BetweenThePasses : public HeadlessGauge
-{
-public:
-    explicit BetweenThePasses(std::function<void()> act) : act_(std::move(act)) {}
-    void SetMaxValue(int value) override
-    {
-        HeadlessGauge::SetMaxValue(value);
-        act_();
-    }
-
-private:
-    std::function<void()> act_;
-};
 
 struct Change
 {
@@ -177,7 +162,7 @@ TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
             // The whole story as one text, since a run as another user happens in a child.
             const auto story = [&] {
                 LineList lines;
-                BetweenThePasses gauge([&] { change.make(name); });
+                ActAtRangeGauge gauge([&] { change.make(name); });
                 const std::string first = ConvertError(name, lines, gauge, [] {});
                 std::string beside = std::filesystem::exists(folder) ? ListFolder(folder) : "no folder";
                 std::string told = "message: " + first + "\nleft: " + Describe(name)
@@ -244,7 +229,7 @@ TEST(ChangedDuringRun, AFileWrittenToBetweenTheTwoPassesIsNotSaved)
         const std::string name = dir.file("records.csv");
         WriteBytes(name, input);
         LineList lines;
-        BetweenThePasses gauge([&] { c.act(name); });
+        ActAtRangeGauge gauge([&] { c.act(name); });
         const std::string message = ConvertError(name, lines, gauge, [] {});
         EXPECT_EQ(message, Fill(kChanged, name));
         EXPECT_TRUE(ReadBytes(name) == c.left) << "the file is not as the other program left it";

@@ -1,3 +1,4 @@
+#include "ActAtRangeGauge.h"
 #include "AnsiCodePage.h"
 #include "ConversionRun.h"
 #include "ConvertFile.h"
@@ -146,22 +147,6 @@ TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
     }
 }
 
-// A gauge that lets another program act the moment its range is set: after the load,
-// before the rewrite and the save.
-class AfterTheLoad : public HeadlessGauge
-{
-public:
-    explicit AfterTheLoad(std::function<void()> act) : act_(std::move(act)) {}
-    void SetMaxValue(int value) override
-    {
-        HeadlessGauge::SetMaxValue(value);
-        act_();
-    }
-
-private:
-    std::function<void()> act_;
-};
-
 // Another program changes the file between the load and the save: the save finds that the
 // file is not the one read, as it was read, and creates nothing. Its breaks are LF alone,
 // so that its text is held in memory and the file let go after the load.
@@ -203,7 +188,7 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
         const std::string name = dir.file("data.csv");
         WriteBytes(name, input);
         LineList lines;
-        AfterTheLoad gauge([&] { c.change(name); });
+        ActAtRangeGauge gauge([&] { c.change(name); });
         const std::string message = ConvertError(name, lines, gauge);
         EXPECT_EQ(message, "Cannot create file \"" + AbsolutePath(name)
                                + "\". The file was changed by another program during the conversion");
