@@ -1,25 +1,19 @@
 #include "ConvertFile.h"
 
-#include "Exception.h"
+#include "ConversionRun.h"
 
-#include <new>
+#include <exception>
+#include <utility>
+#include <variant>
 
-void ConvertFile(const std::string &fileName, LineBuffer &lines, ProgressGauge &gauge,
+void ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
                  const std::function<void()> &processMessages)
 {
-    lines.LoadForRun(fileName, processMessages);
-    gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
-    gauge.SetProgress(0);
-    try {
-        lines.RewriteAndSave(
-            fileName,
-            [&] {
-                gauge.SetProgress(gauge.Progress() + 1);
-                processMessages();
-            },
-            processMessages);
-    } catch (const std::bad_alloc &) {
-        // Rewritten lines can be longer than the lines they replace; the buffer could not grow.
-        throw CapacityError();
-    }
+    ConversionRun run(fileName, gauge, processMessages);
+    // A file that cannot be loaded leaves the lines as they were.
+    run.Load(lines.Capacity());
+    RunOutcome outcome = run.RewriteAndSave();
+    std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome.left);
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
 }

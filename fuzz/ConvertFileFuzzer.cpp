@@ -1,3 +1,4 @@
+#include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "FileContent.h"
 #include "FileText.h"
@@ -7,10 +8,11 @@
 #include "TextEncoding.h"
 #include "AnsiCodePage.h"
 #include "Exception.h"
-#include "ForwardingLines.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
 #include "Properties.h"
+#include "ReferenceRun.h"
+#include "TextFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -29,26 +32,40 @@ namespace {
 const std::string kGaugeError = "Value must be between 1 and 2147483647";
 const std::string kCapacityError = "Text exceeds memo capacity";
 
-// A list that holds the loaded text without free room around it, so that every line that
-// grows makes the store grow: small inputs reach what otherwise only big files do.
-// Its text is also held as lines in memory from the start, so a run streams from there
-// instead of from the file itself.
-class Packed : public LineList
+// The loaded text held in memory without free room in front, so that every line that grows
+// makes the store grow, and a text that could stream from its file streams from memory:
+// small inputs reach what otherwise only big files do.
+LoadedText Packed(LoadedText text)
 {
-public:
-    void LoadFromFile(const std::string &name) override
-    {
-        LineList::LoadFromFile(name);
-        SetText(Text());
+    if (text.wide) {
+        RawBuffer<char16_t> units;
+        units.append(text.units.data() + text.textStart, text.units.size() - text.textStart);
+        text.units = std::move(units);
+    } else {
+        const RawBuffer<char> whole = text.inFile ? text.InFile().ReadWhole(0) : RawBuffer<char>();
+        const std::string_view bytes = text.inFile ? std::string_view(whole.data(), whole.size()) : text.Narrow();
+        RawBuffer<char> narrow;
+        narrow.append(bytes.data(), bytes.size());
+        text.narrow = std::move(narrow);
+        text.inFile = false;
+        text.file = FileContent();
     }
-    void LoadForRun(const std::string &name, const std::function<void()> &idle) override
-    {
-        LineList::LoadForRun(name, idle);
-        SetText(Text());
-    }
-};
+    text.textStart = 0;
+    return text;
+}
 
-enum class Path { Fast, General, Packed };
+// A run as ConvertFile makes it, on the packed text.
+void ConvertPacked(const std::string &name, LineList &lines, ProgressGauge &gauge)
+{
+    ConversionRun run(name, gauge, [] {});
+    run.Load(Packed(LoadText(name, lines.Capacity())));
+    RunOutcome outcome = run.RewriteAndSave();
+    std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome.left);
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+}
+
+enum class Path { Fast, Reference, Packed };
 
 // One folder for the whole fuzzing process. Shared memory where there is some: every save
 // syncs to disk, which costs nothing there.
@@ -121,21 +138,22 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
 {
     const std::string name = TheFolder().path() + "/records.csv";
     WriteFile(name, input);
-    LineList list(capacity);
-    ForwardingLines forwarding(list);
-    Packed packed;
-    LineList &held = path == Path::Packed ? packed : list;
-    LineBuffer &lines = path == Path::General ? static_cast<LineBuffer &>(forwarding) : held;
+    LineList lines(capacity);
     HeadlessGauge gauge;
     Run run;
     // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
     try {
-        ConvertFile(name, lines, gauge, [] {});
+        if (path == Path::Fast)
+            ConvertFile(name, lines, gauge, [] {});
+        else if (path == Path::Reference)
+            ReferenceRun(name, lines, gauge, [] {});
+        else
+            ConvertPacked(name, lines, gauge);
     } catch (const Exception &error) {
         run.error = error.what();
     }
     run.bytes = ReadFile(name);
-    run.text = held.Text();
+    run.text = lines.Text();
     Require(EntriesIn(TheFolder().path()) == 1, "the run left a file beside the one it converted");
     std::filesystem::remove(name);
     return run;
@@ -331,14 +349,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const Shape shape = ShapeOf(input);
 
+    // Every road against the run line by line.
+    const Run reference = Convert(input, Path::Reference);
     const Run fast = Convert(input, Path::Fast);
-    for (const Path path : {Path::General, Path::Packed}) {
-        const Run other = Convert(input, path);
-        const std::string which = path == Path::General ? "the general path" : "a list without free room";
-        Require(fast.error == other.error,
-                which + " fails otherwise: \"" + fast.error + "\" and \"" + other.error + "\"");
-        Require(fast.bytes == other.bytes, which + " saves other bytes");
-        Require(fast.text == other.text, which + " leaves another text in the buffer");
+    for (const Path path : {Path::Fast, Path::Packed}) {
+        const Run other = path == Path::Fast ? fast : Convert(input, path);
+        const std::string which = path == Path::Fast ? "the run" : "a run without free room";
+        Require(reference.error == other.error,
+                which + " fails otherwise: \"" + reference.error + "\" and \"" + other.error + "\"");
+        Require(reference.bytes == other.bytes, which + " saves other bytes");
+        Require(reference.text == other.text, which + " leaves another text in the buffer");
     }
 
     CheckPieces(input);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-class LineBuffer;
+class LineList;
 class ProgressGauge;
 
 // What each platform's main form supplies to the behaviour below: its controls and the
@@ -26,7 +26,7 @@ public:
     // Memo1 is read-only during a run and shows its new lines when the run is over.
     virtual void BeginMemoRun() = 0;
     virtual void EndMemoRun() = 0;
-    virtual LineBuffer &MemoLines() = 0;
+    virtual LineList &MemoLines() = 0;
     virtual ProgressGauge &Gauge() = 0;
     // A fresh pump for one run: lets the application process its pending messages, paced so
     // that the run may call it once per line.

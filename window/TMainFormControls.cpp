@@ -49,7 +49,7 @@ void TMainFormControls::EndMemoRun()
     form_.Memo1->endRun();
 }
 
-LineBuffer &TMainFormControls::MemoLines()
+LineList &TMainFormControls::MemoLines()
 {
     return form_.Memo1->lines();
 }

@@ -19,7 +19,7 @@ public:
     void ReturnFocusToButton() override;
     void BeginMemoRun() override;
     void EndMemoRun() override;
-    LineBuffer &MemoLines() override;
+    LineList &MemoLines() override;
     ProgressGauge &Gauge() override;
     std::function<void()> Pump() override;
     void TerminateApplication() override;

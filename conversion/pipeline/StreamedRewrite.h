@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConvertLine.h"
+#include "RunShape.h"
 #include "FileText.h"
 #include "RawBuffer.h"
 #include "RewriteWorkers.h"
@@ -38,7 +38,7 @@ public:
             // line there rather than one byte before the line starts.
             const char *const textEnd = !lf ? end : (lf != p && lf[-1] == '\r') ? lf - 1 : lf;
             const std::size_t length = static_cast<std::size_t>(textEnd - p);
-            const std::size_t need = length + kConvertLineGrowth + 2;
+            const std::size_t need = length + kLineAboveGrowth;
             if (used_ + need > piece_.size()) {
                 stepFor(unstepped);
                 unstepped = 0;
@@ -47,9 +47,7 @@ public:
                 if (need > piece_.size())
                     piece_.resize(need);
             }
-            used_ += ConvertLineInto(p, length, piece_.data() + used_);
-            piece_[used_++] = '\r';
-            piece_[used_++] = '\n';
+            used_ += RewriteLineAbove(p, length, piece_.data() + used_);
             p = lf ? lf + 1 : end;
             ++unstepped;
         }
@@ -94,11 +92,11 @@ private:
 template <class Emit, class Step>
 void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
 {
-    const void *const firstBreak = std::memchr(text.data(), '\n', text.size());
-    if (!firstBreak)
+    const char *const first = FirstRewrittenLine(text.data(), text.size());
+    if (!first)
         return;
     PieceRewriter<Emit, Step> rewriter(emit, step);
-    rewriter.Lines(static_cast<const char *>(firstBreak) + 1, text.data() + text.size());
+    rewriter.Lines(first, text.data() + text.size());
     rewriter.Finish();
 }
 

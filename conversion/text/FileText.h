@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileContent.h"
+#include "RawBuffer.h"
 
 #include <cstddef>
 
@@ -27,6 +28,10 @@ public:
     // its own in the ANSI code page. Throws "Stream read error" when the file no longer
     // holds them.
     bool Read(std::size_t offset, std::size_t count, char *room) const;
+
+    // The whole text after leading free units; only the free units where the file no
+    // longer holds it.
+    RawBuffer<char> ReadWhole(std::size_t leading) const;
 
 private:
     const FileContent &file_;

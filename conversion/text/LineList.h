@@ -1,107 +1,88 @@
 #pragma once
 
-#include "FileContent.h"
-#include "FileAsRead.h"
-#include "FileText.h"
-#include "LineBuffer.h"
 #include "LineStore.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 
-// The plain-list line buffer: the whole text in contiguous memory, without an allocation
-// per line. A text whose every character has an ANSI code page byte of its own is held as
-// those bytes, which is also how it is saved; any other text is held as UTF-16.
+// A file as a run saved it: the list reads its text back from there when it is asked for.
+struct SavedFile
+{
+    std::string path; // absolute
+    std::size_t bytes = 0;
+    std::size_t lines = 0;
+};
+
+// The ordered list of lines the memo shows: the whole text in contiguous memory, without an
+// allocation per line. A text whose every character has an ANSI code page byte of its own
+// is held as those bytes, which is also how it is saved; any other text is held as UTF-16.
 //
-// A run over a single-byte text never splits it into lines: the text stays where the load
-// left it (in the file itself where its bytes need no change, read a piece at a time), and
-// the rewrite goes from it straight to the new file. Afterwards the list holds the saved file's text, and reads it back
-// from the file the first time anything but Count asks for it.
-class LineList : public LineBuffer
+// The content is one text in which every line break is CR LF and that holds no U+0000. A
+// text that ends with a line break does not count the empty line after that break; an empty
+// text has no lines, a lone line break has one empty line.
+class LineList
 {
 public:
-    // The most characters the buffer takes, as a text control's limit.
+    // The most characters the list takes, as a text control's limit.
     static constexpr std::size_t kDefaultCapacity = 0x7FFFFFFF;
 
     explicit LineList(std::size_t capacity = kDefaultCapacity);
 
-    std::size_t Count() const override;
-    std::u16string_view Get(std::size_t index) override;
-    void Put(std::size_t index, std::u16string_view text) override;
-    void Delete(std::size_t index) override;
-    std::u16string Text() const override;
-    void LoadFromFile(const std::string &fileName) override;
-    void SaveToFile(const std::string &fileName) override;
-    void LoadForRun(const std::string &fileName, const std::function<void()> &idle) override;
-    void RewriteAndSave(const std::string &fileName, const std::function<void()> &step,
-                        const std::function<void()> &idle) override;
+    std::size_t Capacity() const { return capacity_; }
+    std::size_t Count() const;
+
+    // Line index without its break. The view stays valid until the list next changes.
+    // Throws "List index out of bounds (<index>)" for an index not below Count().
+    std::u16string_view Get(std::size_t index);
+
+    // Replaces the text of line index; the break after it stays. A text with breaks splits
+    // into lines there and ends at a U+0000, as a text control's does.
+    void Put(std::size_t index, std::u16string_view text);
+
+    // Removes line index with the break that follows it. A last line without a following
+    // break loses only its text; the break before it stays.
+    void Delete(std::size_t index);
+
+    // The whole content exactly as held.
+    std::u16string Text() const;
 
     // Replaces the content with text, normalising its breaks and cutting it at a U+0000.
     void SetText(std::u16string_view text);
 
-    // Whether the text is held as UTF-16, and the lines as a store, for tests of the store.
-    bool IsWide() const { return form_ == Form::Wide; }
-    LineStore<char> &NarrowStore()
-    {
-        split();
-        return narrow_;
-    }
+    // Replaces the content with the decoded, CR LF normalised text of the file.
+    void LoadFromFile(const std::string &fileName);
+
+    // Writes the content to the file in the ANSI code page, without a byte-order mark.
+    void SaveToFile(const std::string &fileName);
+
+    // What a run leaves to be shown: nothing, its converted text, or the file it saved.
+    void Hold(std::monostate);
+    void Hold(LineStore<char> &&lines);
+    void Hold(LineStore<char16_t> &&lines);
+    void Hold(SavedFile saved);
 
 private:
     // How the text is held; each method asks the form once.
     enum class Form {
         Narrow, // ANSI code page bytes in narrow_
         Wide,   // UTF-16 in wide_
-        Whole,  // ANSI code page bytes in whole_, not yet split into lines
         Saved,  // the bytes of the file saved_ names
     };
 
-    // A single-byte text as loaded: read from the file from fileStart on where it is wanted
-    // (inFile), or a decoded copy after free room.
-    struct WholeText
-    {
-        bool inFile = false;
-        FileContent file;
-        std::size_t fileStart = 0;
-        FileUnits fileUnits = FileUnits::Bytes;
-        RawBuffer<char> copy;
-        std::size_t start = 0;
-        std::string_view text; // in copy
-        std::size_t lines = 0;
-
-        FileText InFile() const { return FileText(file, fileStart, fileUnits); }
-        std::size_t Length() const { return inFile ? InFile().Length() : text.size(); }
-    };
-
-    // What a run saved, to read back when the lines are wanted.
-    struct SavedText
-    {
-        std::string path;
-        std::size_t bytes = 0;
-        std::size_t lines = 0;
-    };
-
     void checkIndex(std::size_t index) const;
-    // Makes the text a line store, Narrow or Wide, for the operations by line.
+    // Makes a saved text a line store for the operations by line.
     void split();
     RawBuffer<char> readBack(std::size_t leading) const;
-    // The whole text after leading free units; without it where the file no longer holds it.
-    RawBuffer<char> readWhole(std::size_t leading) const;
     void hold(Form form);
     void widen();
-    void load(const std::string &fileName, const std::function<void()> &idle);
-    void rewriteWhole(const std::string &fileName, const FileAsRead &read, const std::function<void()> &step,
-                      const std::function<void()> &idle);
 
     std::size_t capacity_;
     Form form_ = Form::Narrow;
     LineStore<char> narrow_;
     LineStore<char16_t> wide_;
-    WholeText whole_;
-    SavedText saved_;
-    // The file a run loaded, which its save replaces only as it was read.
-    FileAsRead read_;
+    SavedFile saved_;
     std::u16string scratch_;
 };

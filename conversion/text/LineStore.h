@@ -32,9 +32,10 @@ public:
     void Delete(std::size_t index);
 
     // For each line a from 1 to Count() - 1, in order: puts rewrite(line a) into line a - 1,
-    // then calls step(). rewrite(units, length, out) writes at most length + growth units to
-    // out and returns how many; step() finds the store consistent. This is the same as a
-    // Line and a Put per line, done as one walk of the gap down the text.
+    // then calls step(). rewrite(units, length, out) writes the new line and its CR LF, at
+    // most length + growth units, to out and returns how many; step() finds the store
+    // consistent. This is the same as a Line and a Put per line, done as one walk of the gap
+    // down the text.
     template <class Rewrite, class Step>
     void ShiftRewrite(std::size_t growth, Rewrite rewrite, Step step);
 
@@ -82,14 +83,13 @@ void LineStore<Unit>::ShiftRewrite(std::size_t growth, Rewrite rewrite, Step ste
         // Line a - 1 held line a - 1 of the text, which the step before has read: drop it,
         // keeping the break that follows it.
         gapEnd_ = end() - starts_[a] - 2;
-        reserveGap(length + growth + 2);
+        reserveGap(length + growth);
         const std::size_t begin = end() - starts_[a];
         starts_[a - 1] = gapStart_;
         split_ = a;
         gapStart_ += rewrite(units_.data() + begin, length, units_.data() + gapStart_);
-        // Step over the break, so that the gap stands at the start of line a.
-        units_[gapStart_++] = Unit('\r');
-        units_[gapStart_++] = Unit('\n');
+        // The old break goes with the line's old text, so that the gap stands at the start
+        // of line a.
         gapEnd_ += 2;
         step();
     }

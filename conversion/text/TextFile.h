@@ -29,7 +29,8 @@ struct LoadedText
     // Which file was read, for the save over it.
     FileAsRead identity;
 
-    std::size_t FileLength() const { return FileText(file, fileStart, fileUnits).Length(); }
+    FileText InFile() const { return FileText(file, fileStart, fileUnits); }
+    std::size_t FileLength() const { return InFile().Length(); }
     std::string_view Narrow() const { return std::string_view(narrow.data() + textStart, narrow.size() - textStart); }
 };
 

@@ -1,7 +1,7 @@
 // The built program, run as a user runs it: exit status, standard error and output, and the
 // bytes of the files afterwards.
 #include "ChildProcess.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
 

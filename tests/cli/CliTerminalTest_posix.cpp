@@ -1,7 +1,7 @@
 // The built program on standard input that comes slowly from the test, so that the run
 // lasts as long as the test wants: the progress bar drawn on a terminal and absent from a
 // pipe, and an interrupted run that leaves nothing in the temporary folder.
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
 

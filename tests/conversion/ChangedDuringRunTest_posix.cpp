@@ -1,7 +1,7 @@
 // Another program changes the file, or what stands at its name, during a run: the change is
 // made when the gauge's range is set, after the load and before the rewrite and the save.
 #include "ActAtRangeGauge.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"

@@ -1,10 +1,10 @@
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
-#include "ForwardingLines.h"
 #include "AnsiCodePage.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
+#include "ReferenceRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +26,23 @@ struct Outcome
     long otherPumps = 0; // while the file is loaded or flushed to disk
 };
 
-Outcome ConvertBytes(const std::string &input, bool generalPath = false,
+// Through ConvertFile, or through the reference run line by line.
+Outcome ConvertBytes(const std::string &input, bool reference = false,
                      std::size_t capacity = LineList::kDefaultCapacity)
 {
     TempDir dir;
     const std::string name = dir.file("records.csv");
     WriteBytes(name, input);
     LineList list(capacity);
-    ForwardingLines general(list);
     HeadlessGauge gauge;
     Outcome run;
     try {
         int last = gauge.Progress();
-        ConvertFile(name, generalPath ? static_cast<LineBuffer &>(general) : list, gauge, [&] {
+        const auto pump = [&] {
             ++(gauge.Progress() != last ? run.pumps : run.otherPumps);
             last = gauge.Progress();
-        });
+        };
+        (reference ? ReferenceRun : ConvertFile)(name, list, gauge, pump);
     } catch (const Exception &error) {
         run.error = error.what();
     }
@@ -124,10 +125,10 @@ TEST(ConvertFile, RewritesFilesInPlace)
     for (const FileCase &c : kFileCases) {
         if (c.windows1252 && !IsWindows1252())
             continue;
-        for (const bool general : {false, true}) {
-            const Outcome run = ConvertBytes(c.input, general);
+        for (const bool reference : {false, true}) {
+            const Outcome run = ConvertBytes(c.input, reference);
             EXPECT_EQ(run.error, "") << c.what;
-            EXPECT_EQ(run.bytes, c.output) << c.what << (general ? " (general path)" : "");
+            EXPECT_EQ(run.bytes, c.output) << c.what << (reference ? " (reference run)" : "");
         }
     }
 }
@@ -170,10 +171,10 @@ TEST(ConvertFile, WritesTheBytesOfTheSystemsCodePage)
         if (c.codePage != AnsiCodePage::Identifier())
             continue;
         ++ran;
-        for (const bool general : {false, true}) {
-            const Outcome run = ConvertBytes(c.input, general);
+        for (const bool reference : {false, true}) {
+            const Outcome run = ConvertBytes(c.input, reference);
             EXPECT_EQ(run.error, "") << c.what;
-            EXPECT_EQ(run.bytes, c.output) << c.what << (general ? " (general path)" : "");
+            EXPECT_EQ(run.bytes, c.output) << c.what << (reference ? " (reference run)" : "");
         }
     }
     if (ran == 0)
@@ -240,11 +241,11 @@ TEST(ConvertFile, StreamingBigFilesEqualsARunLineByLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome streamed = ConvertBytes(c.input);
-        const Outcome general = ConvertBytes(c.input, true);
-        EXPECT_EQ(withoutPath(streamed.error), withoutPath(general.error));
-        EXPECT_TRUE(streamed.bytes == general.bytes);
-        EXPECT_TRUE(streamed.text == general.text);
-        EXPECT_EQ(streamed.percent, general.percent);
+        const Outcome reference = ConvertBytes(c.input, true);
+        EXPECT_EQ(withoutPath(streamed.error), withoutPath(reference.error));
+        EXPECT_TRUE(streamed.bytes == reference.bytes);
+        EXPECT_TRUE(streamed.text == reference.text);
+        EXPECT_EQ(streamed.percent, reference.percent);
     }
 }
 

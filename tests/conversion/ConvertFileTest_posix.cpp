@@ -1,6 +1,6 @@
 #include "AnsiCodePage.h"
 #include "ChildProcess.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"

@@ -1,6 +1,6 @@
 #include "ActAtRangeGauge.h"
 #include "AnsiCodePage.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"

@@ -2,7 +2,7 @@
 // another hard link, a file mounted on its own. An interrupt, a termination request or a
 // hang-up that comes during the overwrite takes effect once the whole new content is there.
 #include "ChildProcess.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"

@@ -2,12 +2,16 @@
 #include "ConvertLine.h"
 #include "AnsiCodePage.h"
 #include "LineList.h"
+#include "LineStore.h"
+#include "RawBuffer.h"
+#include "RunShape.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -131,9 +135,8 @@ TEST(LineList, TakesCharactersOutsideTheAnsiCodePage)
     const std::u16string high(1, singleByte ? AnsiCodePage::Decode(0xE9) : u'\u00e9');
     LineList lines;
     lines.SetText(u"caf" + high + u"\r\nx\r\n");
-    EXPECT_EQ(lines.IsWide(), !singleByte);
+    EXPECT_EQ(lines.Text(), u"caf" + high + u"\r\nx\r\n");
     lines.Put(1, u"\U0001F600");
-    EXPECT_TRUE(lines.IsWide());
     EXPECT_EQ(lines.Text(), u"caf" + high + u"\r\n\U0001F600\r\n");
     EXPECT_EQ(lines.Get(0), u"caf" + high);
 }
@@ -196,11 +199,16 @@ TEST(LineList, AgreesWithThePlainModelUnderRandomOperations)
 }
 
 // The run's one walk of the gap must leave the same lines as a Get and a Put per line, also
-// when lines grow and the list starts without free room.
-TEST(LineList, ShiftRewriteEqualsAPutPerLine)
+// when lines grow and the store starts without free room.
+TEST(LineStore, ShiftRewriteEqualsAPutPerLine)
 {
     if (!AnsiCodePage::IsSingleByte())
         GTEST_SKIP() << "a text is held a byte a character only in a single-byte code page";
+    const auto decoded = [](std::string_view bytes) {
+        std::u16string text;
+        AnsiCodePage::DecodeAppend(bytes, text);
+        return text;
+    };
     std::mt19937 random(7);
     const std::string pieces[] = {"", "h", "2020-01-10", "2020-01-10,1,2,3,4,5,6", "\xe9\x80,,,,,,", "x\xff"};
     for (int round = 0; round < 200; ++round) {
@@ -210,27 +218,27 @@ TEST(LineList, ShiftRewriteEqualsAPutPerLine)
             text += pieces[random() % 6] + "\r\n";
         if (random() % 2)
             text += pieces[random() % 6];
-        std::u16string wide;
-        AnsiCodePage::DecodeAppend(text, wide);
 
-        LineList walked, stepped;
-        walked.SetText(wide);
-        stepped.SetText(wide);
-        ASSERT_FALSE(walked.IsWide());
+        LineStore<char> walked;
+        RawBuffer<char> units;
+        units.append(text.data(), text.size());
+        walked.Adopt(std::move(units), 0);
+        LineList stepped;
+        stepped.SetText(decoded(text));
         int steps = 0;
-        walked.NarrowStore().ShiftRewrite(kConvertLineGrowth, ConvertLineInto<char>, [&] {
+        walked.ShiftRewrite(kLineAboveGrowth, RewriteLineAbove<char>, [&] {
             ++steps;
-            // The list is whole at every step: the line just put reads back.
-            ASSERT_EQ(walked.Get(static_cast<std::size_t>(steps - 1)),
+            // The store is whole at every step: the line just put reads back.
+            ASSERT_EQ(decoded(walked.Line(static_cast<std::size_t>(steps - 1))),
                       ConvertLine(stepped.Get(static_cast<std::size_t>(steps))));
         });
         for (std::size_t a = 1; a < stepped.Count(); ++a)
             stepped.Put(a - 1, ConvertLine(stepped.Get(a)));
-        ASSERT_EQ(walked.Text(), stepped.Text()) << "round " << round;
+        ASSERT_EQ(decoded(walked.Front()) + decoded(walked.Back()), stepped.Text()) << "round " << round;
         ASSERT_EQ(walked.Count(), stepped.Count());
         ASSERT_EQ(steps, static_cast<int>(std::max<std::size_t>(stepped.Count(), 1) - 1));
         for (std::size_t i = 0; i < stepped.Count(); ++i)
-            ASSERT_EQ(walked.Get(i), stepped.Get(i));
+            ASSERT_EQ(decoded(walked.Line(i)), stepped.Get(i));
     }
 }
 

@@ -1,6 +1,6 @@
 // A run short of file descriptors, of memory or of capacity: it fails with its message and
 // leaves the file alone, or completes, and the next run works.
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"

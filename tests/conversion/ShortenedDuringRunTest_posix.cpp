@@ -4,7 +4,7 @@
 // finds the file changed. Either way it leaves the file as the other program left it,
 // commits nothing and keeps no text. The next run works.
 #include "ChildProcess.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"

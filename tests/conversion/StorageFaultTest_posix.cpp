@@ -1,6 +1,6 @@
 // The save meets a folder that takes no new file, a full disk or a file size limit: the
 // file must hold its old bytes or the whole converted text, and the next run must work.
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"

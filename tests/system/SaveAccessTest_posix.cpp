@@ -1,7 +1,7 @@
 // A save gives the new file the old one's mode bits, POSIX ACL and extended attributes, and
 // never more permission than the old file had; a copy that fails leaves the file as it was.
 #include "ChildProcess.h"
-#include "ConversionRun.h"
+#include "ConvertError.h"
 #include "FileSystemFolder.h"
 #include "LineList.h"
 #include "SyscallFault.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineBuffer.h"
+#include "LineList.h"
 #include "TApplication.h"
 
 #include <QMessageBox>
@@ -16,7 +16,7 @@
 inline const QString kTestTitle = QStringLiteral("vb test title");
 
 // The whole text of a line buffer, for comparisons that print well.
-inline QString textOf(const LineBuffer &lines)
+inline QString textOf(const LineList &lines)
 {
     const std::u16string text = lines.Text();
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));

@@ -85,7 +85,7 @@ public:
         memoReadOnly = true;
     }
     void EndMemoRun() override { memoReadOnly = false; }
-    LineBuffer &MemoLines() override { return lines; }
+    LineList &MemoLines() override { return lines; }
     ProgressGauge &Gauge() override { return gauge; }
     std::function<void()> Pump() override
     {

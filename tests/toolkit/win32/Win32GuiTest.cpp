@@ -15,7 +15,7 @@
 
 ModalAnswerer *ModalAnswerer::current_ = nullptr;
 
-std::string TextOf(const LineBuffer &lines)
+std::string TextOf(const LineList &lines)
 {
     const std::u16string text = lines.Text();
     return Narrow(std::wstring(text.begin(), text.end()));

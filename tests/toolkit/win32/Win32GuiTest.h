@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineBuffer.h"
+#include "LineList.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 inline const std::string kTestTitle = "vb test title";
 
 // The whole text of a line buffer as UTF-8, for comparisons that print well.
-std::string TextOf(const LineBuffer &lines);
+std::string TextOf(const LineList &lines);
 
 // A window's own text, as UTF-8.
 std::string WindowText(HWND window);

@@ -1,0 +1,144 @@
+#include "ConversionRun.h"
+
+#include "Exception.h"
+#include "LineBreaks.h"
+#include "PieceWriter.h"
+#include "RunShape.h"
+#include "StreamedRewrite.h"
+#include "Tuning.h"
+
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump)
+    : fileName_(fileName), gauge_(gauge), pump_(std::move(pump))
+{}
+
+ConversionRun::~ConversionRun()
+{
+    // The last hold on a replaced file's pages, or a big text's memory: freeing either takes
+    // longer than a window may go without answering.
+    FileContent::ReleaseInBackground(std::move(text_.file));
+}
+
+void ConversionRun::Load(std::size_t capacity)
+{
+    text_ = LoadText(fileName_, capacity, pump_);
+}
+
+void ConversionRun::Load(LoadedText &&text)
+{
+    text_ = std::move(text);
+}
+
+RunOutcome ConversionRun::RewriteAndSave()
+{
+    RunOutcome outcome;
+    try {
+        if (text_.wide)
+            rewriteInStore(outcome);
+        else
+            stream(outcome);
+    } catch (const std::bad_alloc &) {
+        // Rewritten lines can be longer than the lines they replace; the room could not grow.
+        outcome.failure = std::make_exception_ptr(CapacityError());
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+void ConversionRun::step()
+{
+    gauge_.SetProgress(gauge_.Progress() + 1);
+    pump_();
+}
+
+// The gauge goes from 0 to the number of lines a run rewrites, one step each.
+void ConversionRun::startGauge(std::size_t lines)
+{
+    gauge_.SetMaxValue(static_cast<int>(lines) - 1);
+    gauge_.SetProgress(0);
+}
+
+// A UTF-16 text: rewritten in its line store, which it leaves to be shown whatever the
+// outcome, as far as the rewrite got.
+void ConversionRun::rewriteInStore(RunOutcome &outcome)
+{
+    LineStore<char16_t> &lines = outcome.left.emplace<LineStore<char16_t>>();
+    lines.Adopt(std::move(text_.units), text_.textStart);
+    startGauge(lines.Count());
+    lines.ShiftRewrite(kLineAboveGrowth, RewriteLineAbove<char16_t>, [this] { step(); });
+    lines.Delete(lines.Count() - 1);
+    SaveText(fileName_, lines.Front(), lines.Back(), pump_, text_.identity);
+}
+
+// A single-byte text goes from where it is held straight to the new file, a piece at a time;
+// no second copy of it is made unless the save fails. A text in the file is read, rewritten
+// and written by workers; one in memory is rewritten here while the writer's thread writes.
+// Should the rewrite fail (another program shortened the file), what was read is not the
+// file's text: nothing of it is saved or shown.
+void ConversionRun::stream(RunOutcome &outcome)
+{
+    const std::size_t lines = text_.lines;
+    startGauge(lines);
+    std::optional<PieceWriter> writer(
+        std::in_place, fileName_,
+        text_.inFile ? PieceWriter::Writing::WhereHandedOn : PieceWriter::Writing::OnItsOwnThread, text_.identity);
+    if (text_.inFile)
+        RewriteLinesAbove(
+            text_.InFile(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, [this] { step(); }, kReadPieceBytes,
+            pump_);
+    else
+        RewriteLinesAbove(
+            text_.Narrow(), [&](RawBuffer<char> &piece) { writer->Write(piece, pump_); }, [this] { step(); });
+    try {
+        // On Windows the file cannot be replaced while the run still has it open.
+        if (text_.inFile)
+            text_.file.CloseFile();
+        writer->Commit(pump_);
+    } catch (const Exception &) {
+        // A failed save leaves the converted text to be shown, as a rewrite line by line does.
+        const std::size_t gap = GapFor(text_.inFile ? text_.FileLength() : text_.Narrow().size());
+        outcome.left.emplace<LineStore<char>>().Adopt(convertedAgain(gap), gap);
+        throw;
+    }
+    const std::size_t written = writer->Written();
+    // The writer holds the replaced file open too: closed first, it leaves the last hold on
+    // the old pages, and freeing them, to the text's release in the background.
+    writer.reset();
+    outcome.left = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+}
+
+// The converted text once more, after gap free bytes, for a save that failed; only the gap
+// where the file went or changed meanwhile.
+RawBuffer<char> ConversionRun::convertedAgain(std::size_t gap)
+{
+    RawBuffer<char> converted;
+    converted.resize(gap);
+    const auto keep = [&](std::string_view piece) { converted.append(piece.data(), piece.size()); };
+    try {
+        if (!text_.inFile) {
+            RewriteLinesAbove(
+                text_.Narrow(),
+                [&](std::string_view piece) {
+                    keep(piece);
+                    if (pump_)
+                        pump_();
+                },
+                [] {});
+            return converted;
+        }
+        // Written to by another program since it was read: its text is gone.
+        if (!text_.file.Unchanged())
+            throw ReadError();
+        text_.file.ReopenFile();
+        RewriteLinesAbove(
+            text_.InFile(), keep, [] {}, kReadPieceBytes, pump_);
+    } catch (const Exception &) {
+        converted.resize(gap);
+    }
+    return converted;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "LineList.h"
+#include "LineStore.h"
+#include "ProgressGauge.h"
+#include "TextFile.h"
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <string>
+#include <variant>
+
+// What a run left: what the memo shows afterwards, and the failure that ended it, if any.
+struct RunOutcome
+{
+    // Saved: the file to read the converted text back from. Failed: the converted text, as
+    // far as the run got with it, or nothing where what was read is not the file's text.
+    std::variant<std::monostate, LineStore<char>, LineStore<char16_t>, SavedFile> left;
+    // None when the file was saved.
+    std::exception_ptr failure;
+};
+
+// One conversion of a file in place: loads it as a text, rewrites every line after the
+// first into the line above (see RunShape.h), stepping the gauge and calling pump once per
+// line, drops the last line and replaces the file with the result. It chooses the road: a
+// single-byte text streams from where it is held (the file itself, or memory) through the
+// rewrite workers to the new file without being split into lines; a UTF-16 text is rewritten
+// in its line store and saved from there.
+class ConversionRun
+{
+public:
+    ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump);
+    ~ConversionRun();
+    ConversionRun(const ConversionRun &) = delete;
+    ConversionRun &operator=(const ConversionRun &) = delete;
+
+    // Loads the file, at most capacity characters. Throws the load's failure; the run then
+    // has nothing to show.
+    void Load(std::size_t capacity);
+    // Takes a text loaded already, the file's as it was read.
+    void Load(LoadedText &&text);
+
+    // The rest of the run; never throws, its failure is in the outcome, as the message for
+    // the user.
+    RunOutcome RewriteAndSave();
+
+private:
+    void step();
+    void startGauge(std::size_t lines);
+    void rewriteInStore(RunOutcome &outcome);
+    void stream(RunOutcome &outcome);
+    RawBuffer<char> convertedAgain(std::size_t gap);
+
+    const std::string fileName_;
+    ProgressGauge &gauge_;
+    const std::function<void()> pump_;
+    LoadedText text_;
+};
