@@ -29,3 +29,20 @@ Exception CapacityError()
 {
     return Exception("Text exceeds memo capacity");
 }
+
+Exception NulError(const std::string &path)
+{
+    return Exception("Cannot convert file \"" + AbsolutePath(path)
+                     + "\". Its text holds a NUL character, which a text file cannot hold; "
+                       "a UTF-16 file needs a byte-order mark to be read as UTF-16");
+}
+
+Exception IndexError(std::size_t index)
+{
+    return Exception("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+Exception RangeError(long long min, long long max)
+{
+    return Exception("Value must be between " + std::to_string(min) + " and " + std::to_string(max));
+}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
-// The one error type of a run: its message is ready to be shown to the user as it stands.
+// Every text the window and a run show the user, in one table: the error type, whose message
+// is ready to be shown as it stands, the functions that make each message, and the fixed texts.
 class Exception : public std::runtime_error
 {
 public:
@@ -35,3 +37,23 @@ Exception WriteError();
 
 // "Text exceeds memo capacity": the text, or its rewrite, does not fit in the list's memory.
 Exception CapacityError();
+
+// "Cannot convert file "<absolute path>". Its text holds a NUL character, ...": a text
+// file cannot hold one, and the lines could not.
+Exception NulError(const std::string &path);
+
+// "List index out of bounds (<index>)"
+Exception IndexError(std::size_t index);
+
+// "Value must be between <min> and <max>": a gauge's maximum below its minimum.
+Exception RangeError(long long min, long long max);
+
+// The reason given for a name that is no regular file (a pipe, a device).
+inline constexpr const char *kNotARegularFile = "Not a regular file";
+
+// What the error box says for a failure without a message of its own.
+inline constexpr const char *kOutOfMemory = "Out of memory";
+inline constexpr const char *kUnknownError = "Unknown error";
+
+// The box after a run that failed.
+inline constexpr const char *kFileNotLoaded = "File Not Loaded!";

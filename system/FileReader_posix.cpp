@@ -23,7 +23,7 @@ FileReader::FileReader(const std::string &path) : path_(path)
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        throw OpenError(path, S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : std::string("Not a regular file"));
+        throw OpenError(path, S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : std::string(kNotARegularFile));
     }
     int err = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
     if (err == 0)

@@ -212,7 +212,7 @@ void SafeFileWriter::Impl::openByPath()
     if (::fstat(target_.get(), &status) != 0)
         throw CreateError(path_, SystemErrorText(errno));
     if (!S_ISREG(status.st_mode))
-        throw CreateError(path_, "Not a regular file");
+        throw CreateError(path_, kNotARegularFile);
     lock();
     identity_ = FileAsRead::OfOpenFile(target_.get(), path_);
 }

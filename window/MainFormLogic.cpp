@@ -1,6 +1,7 @@
 #include "MainFormLogic.h"
 
 #include "ConvertFile.h"
+#include "Exception.h"
 
 #include <functional>
 

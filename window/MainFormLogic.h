@@ -44,7 +44,6 @@ protected:
 class MainFormLogic
 {
 public:
-    static constexpr const char *kFileNotLoaded = "File Not Loaded!";
 
     explicit MainFormLogic(MainFormControls &controls) : controls_(controls) {}
 

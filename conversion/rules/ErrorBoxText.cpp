@@ -1,5 +1,7 @@
 #include "ErrorBoxText.h"
 
+#include "Exception.h"
+
 #include <exception>
 #include <new>
 
@@ -8,11 +10,11 @@ std::string CurrentExceptionMessage()
     try {
         throw;
     } catch (const std::bad_alloc &) {
-        return "Out of memory";
+        return kOutOfMemory;
     } catch (const std::exception &error) {
         return error.what();
     } catch (...) {
-        return "Unknown error";
+        return kUnknownError;
     }
 }
 

@@ -26,8 +26,7 @@ bool GaugeValue::SetMaxValue(int value)
     if (value == maxValue_)
         return false;
     if (value < minValue_) {
-        throw Exception("Value must be between " + std::to_string(static_cast<std::int64_t>(minValue_) + 1) + " and "
-                        + std::to_string(INT_MAX));
+        throw RangeError(static_cast<long long>(minValue_) + 1, INT_MAX);
     }
     maxValue_ = value;
     if (progress_ > maxValue_)

@@ -39,7 +39,7 @@ std::size_t LineList::Count() const
 void LineList::checkIndex(std::size_t index) const
 {
     if (index >= Count())
-        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+        throw IndexError(index);
 }
 
 std::u16string_view LineList::Get(std::size_t index)

@@ -16,13 +16,6 @@
 
 namespace {
 
-Exception NulError(const std::string &fileName)
-{
-    return Exception("Cannot convert file \"" + AbsolutePath(fileName)
-                     + "\". Its text holds a NUL character, which a text file cannot hold; "
-                       "a UTF-16 file needs a byte-order mark to be read as UTF-16");
-}
-
 // Reads a UTF-16 file a piece at a time straight into the narrowed text, so a file twice
 // the size of its text never sits in memory whole.
 Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool bigEndian, LoadedText &text,
