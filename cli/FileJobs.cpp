@@ -1,9 +1,10 @@
 #include "FileJobs.h"
 
+#include "Threads.h"
+
 #include <algorithm>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,12 +38,9 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<std::string(s
 
     const std::size_t threads = std::min<std::size_t>(std::max(jobs, 1u), count);
     std::vector<std::thread> helpers;
-    try {
-        for (std::size_t i = 1; i < threads; ++i)
-            helpers.emplace_back(work);
-    } catch (const std::system_error &) {
-        // No more threads to be had: the ones there are take all the files.
-    }
+    // The calling thread is one of them. Where fewer are to be had, the ones there are take
+    // all the files.
+    StartThreads(helpers, threads > 0 ? threads - 1 : 0, work);
     work();
     for (std::thread &helper : helpers)
         helper.join();

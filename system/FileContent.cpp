@@ -1,11 +1,11 @@
 #include "FileContent.h"
 
 #include "Exception.h"
+#include "Threads.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -80,9 +80,8 @@ void FileContent::ReleaseInBackground(FileContent &&bytes)
     FileContent released(std::move(bytes));
     if (released.size_ < kBig)
         return;
-    try {
-        std::thread([held = std::move(released)] {}).detach();
-    } catch (const std::system_error &) {
-        // No thread to be had: released here, when it goes out of scope.
-    }
+    // No thread to be had: released here, when the thread's work is dropped.
+    std::thread releasing;
+    if (TryStartThread(releasing, [held = std::move(released)] {}))
+        releasing.detach();
 }

@@ -18,11 +18,3 @@ void SafeFileWriter::Observe(const char *step)
     if (const auto observer = g_observer.load())
         observer(step);
 }
-
-void ReplaceFileContent(const std::string &path, std::initializer_list<std::string_view> chunks)
-{
-    SafeFileWriter writer(path);
-    for (const std::string_view chunk : chunks)
-        writer.Write(chunk);
-    writer.Commit();
-}

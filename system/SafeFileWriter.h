@@ -3,7 +3,6 @@
 #include "FileAsRead.h"
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +54,3 @@ private:
     static void Observe(const char *step);
     std::unique_ptr<Impl> impl_;
 };
-
-// The whole new content at once: the concatenated chunks.
-void ReplaceFileContent(const std::string &path, std::initializer_list<std::string_view> chunks);

@@ -1,28 +1,25 @@
 #include "BackgroundWork.h"
 
+#include "Threads.h"
 #include "WaitPumping.h"
 
-#include <system_error>
 #include <utility>
 
 BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(work))
 {
-    try {
-        thread_ = std::thread([this] {
-            std::exception_ptr failure;
-            try {
-                work_();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            const std::lock_guard lock(mutex_);
-            failure_ = failure;
-            done_ = true;
-            finished_.notify_one();
-        });
-    } catch (const std::system_error &) {
-        // No thread to be had: Started() is false.
-    }
+    // No thread to be had: Started() is false, and the caller does the work.
+    TryStartThread(thread_, [this] {
+        std::exception_ptr failure;
+        try {
+            work_();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        failure_ = failure;
+        done_ = true;
+        finished_.notify_one();
+    });
 }
 
 BackgroundWork::~BackgroundWork()

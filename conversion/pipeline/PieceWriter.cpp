@@ -1,10 +1,10 @@
 #include "PieceWriter.h"
 
 #include "Exception.h"
+#include "Threads.h"
 #include "WaitPumping.h"
 #include "WhilePumping.h"
 
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -31,13 +31,9 @@ void PieceWriter::open(bool withThread)
         fail();
         return;
     }
-    if (!withThread)
-        return;
-    try {
-        thread_ = std::thread([this] { writeAll(); });
-    } catch (const std::system_error &) {
-        // Without a thread of its own every piece is written where it comes.
-    }
+    // Without a thread of its own every piece is written where it comes.
+    if (withThread)
+        TryStartThread(thread_, [this] { writeAll(); });
 }
 
 void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idle)

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "StreamedRewrite.h"
+#include "Threads.h"
 #include "WaitPumping.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -203,14 +203,7 @@ public:
     // Starts up to count workers; returns how many the system gave.
     std::size_t Start(std::size_t count)
     {
-        for (std::size_t i = 0; i < count; ++i) {
-            try {
-                threads_.emplace_back([this] { work(); });
-            } catch (const std::system_error &) {
-                break;
-            }
-        }
-        return threads_.size();
+        return StartThreads(threads_, count, [this] { work(); });
     }
 
     // Calls lines() for each piece once it is handed on, idle while waiting; throws the

@@ -5,7 +5,7 @@
 #include "Exception.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
-#include "SafeFileWriter.h"
+#include "ReplaceFileContent.h"
 #include "TempDir.h"
 #include "Win32TestFile.h"
 

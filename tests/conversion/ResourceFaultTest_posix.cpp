@@ -1,5 +1,5 @@
-// A run short of file descriptors, of memory or of capacity: it fails with its message and
-// leaves the file alone, or completes, and the next run works.
+// A run short of file descriptors, of memory, of capacity or of threads: it fails with its
+// message and leaves the file alone, or completes, and the next run works.
 #include "ConvertError.h"
 #include "ConvertFile.h"
 #include "Exception.h"
@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "SyscallFault.h"
 #include "TempDir.h"
+#include "Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -233,6 +235,55 @@ TEST(ResourceFaults, AFileThatCannotBeMappedIsRead)
         });
         EXPECT_EQ(told, "message: \nconverted: yes\nlines kept: "
                             + std::to_string(std::count(c.output.begin(), c.output.end(), '\n')));
+    }
+}
+
+// A process that may start no more threads: every part of a run that would have a thread of its
+// own (the count in halves, the rewrite's workers and writer, the flush, giving up the bytes
+// read) is done on the run's own, and the run completes as any other.
+TEST(ResourceFaults, ARunWithoutThreadsDoesTheWorkItself)
+{
+    // Past the sizes where a run looks for threads. A lone LF sends a text the way of a text in
+    // memory, and so does a character without a byte of its own.
+    const std::size_t size = std::size_t(20) << 20;
+    std::string ansi = kVarnuFixture, converted = kBrellocFixture;
+    std::u16string wide = u"Date\n2020-01-10,\u0100\r\n";
+    std::string wideConverted = "2020.01.10,00:00,A\r\n";
+    while (ansi.size() < size) {
+        ansi += "2020-01-13,11,12,10,11.5,999\r\n";
+        converted += "2020.01.13,00:00,11,12,10,11.5\r\n";
+    }
+    while (wide.size() < size / 2) {
+        wide += u"2020-01-13,11,12,10,11.5,999\r\n";
+        wideConverted += "2020.01.13,00:00,11,12,10,11.5\r\n";
+    }
+    const struct
+    {
+        const char *what;
+        std::string input;
+        std::string output;
+    } cases[] = {{"Windows-1252", ansi, converted},
+                 {"Windows-1252, a lone LF", "Date\n" + ansi.substr(ansi.find('\n') + 1), converted},
+                 {"UTF-16 LE", Utf16Le(wide), wideConverted}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, c.input);
+        const std::string told = RunInChild([&] {
+            if (!RefuseThreads())
+                return std::string("<cannot refuse threads here>");
+            std::thread probe;
+            if (TryStartThread(probe, [] {})) {
+                probe.join();
+                return std::string("<threads still start>");
+            }
+            LineList lines;
+            const std::string message = ConvertError(name, lines);
+            const bool same = ReadBytes(name) == c.output;
+            return "message: " + message + "\nconverted: " + (same ? "yes" : "no");
+        });
+        EXPECT_EQ(told, "message: \nconverted: yes");
     }
 }
 

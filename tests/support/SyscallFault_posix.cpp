@@ -1,9 +1,11 @@
 #include "SyscallFault.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/sched.h>
 #include <linux/seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -82,4 +84,15 @@ bool RefuseAttributeWrites(int err)
 bool RefuseFileMappings(int err)
 {
     return Refuse(SYS_mmap, 3, MAP_ANONYMOUS, err, true);
+}
+
+bool RefuseThreads()
+{
+    // The C library tries clone3 first and falls back to clone where the system lacks it.
+    // clone3's flags are out of a filter's reach, so it is missing, and clone at its limit.
+    bool refused = true;
+#ifdef SYS_clone3
+    refused = Refuse(SYS_clone3, 0, 0, ENOSYS);
+#endif
+    return refused && Refuse(SYS_clone, 0, CLONE_THREAD, EAGAIN);
 }

@@ -3,6 +3,7 @@
 #include "SafeFileWriter.h"
 #include "ChildProcess.h"
 #include "FileSystemFolder.h"
+#include "ReplaceFileContent.h"
 #include "SmallTmpfs.h"
 #include "SyscallFault.h"
 #include "TempDir.h"

@@ -1,5 +1,6 @@
 #include "Exception.h"
 #include "FileReader.h"
+#include "ReplaceFileContent.h"
 #include "SafeFileWriter.h"
 #include "TempDir.h"
 #include "Win32Text.h"
