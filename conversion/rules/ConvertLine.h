@@ -1,13 +1,12 @@
 #pragma once
 
+#include "ByteScan.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 // Rewrites one varnu line (without its break) into the brelloc layout, by position: the
 // separators at positions 5 and 8 become ".", ",00:00" follows position 10, and from
@@ -26,16 +25,12 @@ std::size_t CopyToFifthComma(const Unit *from, std::size_t length, Unit *out)
 {
     int commas = 0;
     std::size_t offset = 0;
-#ifdef __SSE2__
-    if constexpr (sizeof(Unit) == 1) {
+    if constexpr (sizeof(Unit) == 1 && kByteScans) {
         // Every byte of a big file passes here: copy and search sixteen at a time. The last
         // block ends with the line, overlapping the one before, so nothing past it is read.
-        const __m128i comma = _mm_set1_epi8(',');
         while (length >= 16 && offset < length) {
             const std::size_t at = std::min(offset, length - 16);
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), units);
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(units, comma)));
+            auto mask = CopyMatches16(from + at, out + at, ',');
             // Units of the overlap were counted with the block before.
             mask &= ~0u << (offset - at);
             for (; mask; mask &= mask - 1) {
@@ -45,7 +40,6 @@ std::size_t CopyToFifthComma(const Unit *from, std::size_t length, Unit *out)
             offset = at + 16;
         }
     }
-#endif
     for (; offset < length; ++offset) {
         if (from[offset] == Unit(',') && ++commas == 5)
             return offset;

@@ -1,15 +1,13 @@
 #include "LineBreaks.h"
 
 #include "BackgroundWork.h"
+#include "ByteScan.h"
 #include "Tuning.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -17,39 +15,15 @@ template <class Unit>
 void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
 {
     const Unit *p = begin;
-#ifdef __SSE2__
-    if constexpr (sizeof(Unit) == 1) {
-        // Every unit of a big file passes here, so count sixteen at a time: each lane counts
-        // its matches, and the lanes are summed before a count could pass 255.
-        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-        const auto sum = [&](__m128i lanes) {
-            const __m128i halves = _mm_sad_epu8(lanes, zero);
-            return static_cast<std::size_t>(_mm_cvtsi128_si64(halves))
-                   + static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-        };
-        __m128i nuls = zero, highs = zero;
-        while (end - p > 16) {
-            __m128i crCounts = zero, lfCounts = zero, pairCounts = zero;
-            for (int round = 0; round < 255 && end - p > 16; ++round, p += 16) {
-                // The hardware fetches ahead only within a page; ask for the next ones early.
-                _mm_prefetch(reinterpret_cast<const char *>(p) + 4096, _MM_HINT_T0);
-                const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
-                const __m128i isCr = _mm_cmpeq_epi8(here, cr);
-                crCounts = _mm_sub_epi8(crCounts, isCr);
-                lfCounts = _mm_sub_epi8(lfCounts, _mm_cmpeq_epi8(here, lf));
-                pairCounts = _mm_sub_epi8(pairCounts, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
-                nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(here, zero));
-                highs = _mm_or_si128(highs, here);
-            }
-            counts.crs += sum(crCounts);
-            counts.lfs += sum(lfCounts);
-            counts.pairs += sum(pairCounts);
-        }
-        counts.nul |= _mm_movemask_epi8(nuls) != 0;
-        counts.high |= _mm_movemask_epi8(highs) != 0;
+    if constexpr (sizeof(Unit) == 1 && kByteScans) {
+        BreakByteCounts blocks;
+        p = CountBreakBlocks(begin, end, blocks);
+        counts.crs += blocks.crs;
+        counts.lfs += blocks.lfs;
+        counts.pairs += blocks.pairs;
+        counts.nul |= blocks.nul;
+        counts.high |= blocks.high;
     }
-#endif
     for (; p != end; ++p) {
         counts.nul |= *p == Unit(0);
         counts.high |= static_cast<std::uint32_t>(*p) > 0x7F;

@@ -1,10 +1,9 @@
 #include "LineStore.h"
 
 #include <algorithm>
+#include "ByteScan.h"
+
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 template <class Unit>
 void LineStore<Unit>::Adopt(RawBuffer<Unit> &&units, std::size_t textStart)
@@ -25,18 +24,13 @@ void LineStore<Unit>::Adopt(RawBuffer<Unit> &&units, std::size_t textStart)
             starts_.push_back(end() - (textStart + lf + 1));
     };
     std::size_t pos = 0;
-#ifdef __SSE2__
-    if constexpr (sizeof(Unit) == 1) {
+    if constexpr (sizeof(Unit) == 1 && kByteScans) {
         // One pass over the text, sixteen units at a time, instead of a search per line.
-        const __m128i lf = _mm_set1_epi8('\n');
         for (; pos + 16 <= length; pos += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
-            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))); mask;
-                 mask &= mask - 1)
+            for (unsigned mask = Matches16(text + pos, '\n'); mask; mask &= mask - 1)
                 addLineAfter(pos + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
     }
-#endif
     for (; pos < length; ++pos) {
         if (text[pos] == Unit('\n'))
             addLineAfter(pos);

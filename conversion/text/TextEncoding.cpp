@@ -1,13 +1,11 @@
 #include "TextEncoding.h"
 
 #include "AnsiCodePage.h"
+#include "ByteScan.h"
 #include "Unicode.h"
 
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 Encoding DetectEncoding(const FileReader &reader, std::size_t &markLength)
 {
@@ -71,24 +69,12 @@ Narrowing Utf16ToNarrow(const char *bytes, std::size_t units, char *target, bool
 {
     const auto *const source = reinterpret_cast<const unsigned char *>(bytes);
     const std::size_t high = bigEndian ? 0 : 1;
-#ifdef __SSE2__
-    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-#endif
     for (std::size_t i = 0; i < units;) {
-#ifdef __SSE2__
         // ASCII, the bulk of a record file, goes eight units at a time.
-        if (i + 8 <= units) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * i));
-            if (bigEndian)
-                block = _mm_or_si128(_mm_slli_epi16(block, 8), _mm_srli_epi16(block, 8));
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, nonAscii), _mm_setzero_si128());
-            if (_mm_movemask_epi8(ascii) == 0xFFFF) {
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(target + i), _mm_packus_epi16(block, block));
-                i += 8;
-                continue;
-            }
+        if (kByteScans && i + 8 <= units && NarrowAscii8(source + 2 * i, bigEndian, target + i)) {
+            i += 8;
+            continue;
         }
-#endif
         const auto unit = static_cast<char16_t>((source[2 * i + high] << 8) | source[2 * i + 1 - high]);
         if (unit >= 0x80 && !AnsiCodePage::IsExact(unit))
             return Narrowing::NeedsUtf16;
