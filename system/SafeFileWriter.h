@@ -44,13 +44,7 @@ public:
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
     void Commit();
 
-    // Calls observer with the name of each step of a replacement as it is reached
-    // ("replace": the new file is complete, the target not yet touched; "replaced"), so that
-    // a test can end the process at a known step. Null stops it.
-    static void ObserveSteps(void (*observer)(const char *step));
-
 private:
     class Impl;
-    static void Observe(const char *step);
     std::unique_ptr<Impl> impl_;
 };

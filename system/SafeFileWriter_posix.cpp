@@ -399,7 +399,6 @@ void SafeFileWriter::Impl::commitNewFile()
 {
     if (::fsync(newFile_.get()) != 0)
         throw WriteError();
-    Observe("replace");
     const int folder = static_cast<int>(identity_.Folder());
     const char *const name = identity_.Name().c_str();
     {
@@ -435,7 +434,6 @@ void SafeFileWriter::Impl::commitNewFile()
             throw WriteError();
         }
     }
-    Observe("replaced");
     // After fsync, closing has nothing left to report.
     newFile_ = FileDescriptor();
     SyncFolder(folder);

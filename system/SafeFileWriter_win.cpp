@@ -303,7 +303,6 @@ void SafeFileWriter::Impl::commitTemporary()
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) || !::FlushFileBuffers(file))
         throw WriteError();
-    Observe("replace");
     // The target may not be open, even by us, where it is replaced: under Wine at all,
     // on Windows without POSIX semantics.
     target_.close();
@@ -325,7 +324,6 @@ void SafeFileWriter::Impl::commitTemporary()
     if (!replaced)
         throw WriteError();
     temporaryName_.clear();
-    Observe("replaced");
     temporary_.close();
 }
 

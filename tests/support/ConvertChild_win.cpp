@@ -5,15 +5,18 @@
 //   vb_convert_child STEP FILE
 //
 // STEP: "load" (the file is being counted), "loop" (half its lines are rewritten), "save"
-// (all of them are, nothing is saved yet), "replace" (the new file is complete, the target
-// not yet touched), "replaced" (the new file has taken the target's name), or "none".
+// (all of them are, nothing is saved yet), "replace" (the new file is complete, flushed and
+// still marked for deletion, the target not yet touched), "replaced" (the new file has taken
+// the target's name), or "none". The last two are found where the save calls the system:
+// the child puts its own functions in its import table in place of the system's.
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "GaugeValue.h"
 #include "LineList.h"
-#include "SafeFileWriter.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <windows.h>
 
@@ -36,6 +39,66 @@ void StopAt(const char *step)
     Say(step);
     for (;;)
         ::Sleep(INFINITE);
+}
+
+// Puts replacement in the import table of the program's own module in place of the system
+// function name, the one the program's code calls through; returns the system's.
+template <class Function>
+Function Intercept(const char *name, Function replacement)
+{
+    auto *const base = reinterpret_cast<BYTE *>(::GetModuleHandleW(nullptr));
+    const auto *const dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *const nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+         module->Name != 0; ++module) {
+        const auto *names = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + module->OriginalFirstThunk);
+        auto *slots = reinterpret_cast<IMAGE_THUNK_DATA *>(base + module->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto *const byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), name) != 0)
+                continue;
+            DWORD protection = 0;
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+            const auto system = reinterpret_cast<Function>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            ::VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+            return system;
+        }
+    }
+    std::fprintf(stderr, "vb_convert_child: %s is not imported\n", name);
+    std::exit(2);
+}
+
+decltype(&::SetFileInformationByHandle) g_setFileInformation;
+decltype(&::MoveFileExW) g_moveFile;
+
+bool IsRename(FILE_INFO_BY_HANDLE_CLASS kind)
+{
+    // FileRenameInfoEx, which older headers lack, is 22.
+    return kind == FileRenameInfo || static_cast<int>(kind) == 22;
+}
+
+// The new file loses its mark for deletion just before it takes the target's name: the
+// last moment at which a kill still leaves nothing behind.
+BOOL WINAPI SetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)
+{
+    if (kind == FileDispositionInfo && !static_cast<const FILE_DISPOSITION_INFO *>(information)->DeleteFile)
+        StopAt("replace");
+    const BOOL done = g_setFileInformation(file, kind, information, size);
+    if (done && IsRename(kind))
+        StopAt("replaced");
+    return done;
+}
+
+BOOL WINAPI MoveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    const BOOL done = g_moveFile(from, to, flags);
+    if (done)
+        StopAt("replaced");
+    return done;
 }
 
 class Gauge : public ProgressGauge
@@ -72,7 +135,8 @@ int wmain(int argc, wchar_t **argv)
     ::WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, name.data(), static_cast<int>(name.size()), nullptr, nullptr);
     name.pop_back();
 
-    SafeFileWriter::ObserveSteps(StopAt);
+    g_setFileInformation = Intercept("SetFileInformationByHandle", &SetFileInformation);
+    g_moveFile = Intercept("MoveFileExW", &MoveFile);
     LineList lines;
     Gauge gauge;
     try {
