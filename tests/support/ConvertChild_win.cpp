@@ -83,7 +83,7 @@ bool IsRename(FILE_INFO_BY_HANDLE_CLASS kind)
 
 // The new file loses its mark for deletion just before it takes the target's name: the
 // last moment at which a kill still leaves nothing behind.
-BOOL WINAPI SetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)
+BOOL WINAPI InterceptedSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)
 {
     if (kind == FileDispositionInfo && !static_cast<const FILE_DISPOSITION_INFO *>(information)->DeleteFile)
         StopAt("replace");
@@ -93,7 +93,7 @@ BOOL WINAPI SetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVO
     return done;
 }
 
-BOOL WINAPI MoveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
+BOOL WINAPI InterceptedMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
     const BOOL done = g_moveFile(from, to, flags);
     if (done)
@@ -135,8 +135,8 @@ int wmain(int argc, wchar_t **argv)
     ::WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, name.data(), static_cast<int>(name.size()), nullptr, nullptr);
     name.pop_back();
 
-    g_setFileInformation = Intercept("SetFileInformationByHandle", &SetFileInformation);
-    g_moveFile = Intercept("MoveFileExW", &MoveFile);
+    g_setFileInformation = Intercept("SetFileInformationByHandle", &InterceptedSetFileInformation);
+    g_moveFile = Intercept("MoveFileExW", &InterceptedMoveFile);
     LineList lines;
     Gauge gauge;
     try {
