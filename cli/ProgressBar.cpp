@@ -2,6 +2,7 @@
 
 #include "BarLine.h"
 #include "PrintableLine.h"
+#include "Threads.h"
 
 ProgressBar::File::File(ProgressBar &bar, std::string name, std::uint64_t totalBytes) : bar_(bar)
 {
@@ -23,8 +24,10 @@ ProgressBar::File::~File()
 
 ProgressBar::ProgressBar(Settings settings) : settings_(std::move(settings))
 {
+    // The bar only shows how a run goes: where the system gives no thread for it, the run goes
+    // on without one.
     if (settings_.terminal && settings_.drawingThread)
-        drawing_ = std::thread([this] { run(); });
+        TryStartThread(drawing_, [this] { run(); });
 }
 
 ProgressBar::~ProgressBar()

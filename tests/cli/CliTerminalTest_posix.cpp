@@ -3,6 +3,7 @@
 // pipe, and an interrupted run that leaves nothing in the temporary folder.
 #include "ConvertError.h"
 #include "ProgramRun.h"
+#include "SyscallFault.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ std::string Converted(int count)
 class SlowFilter
 {
 public:
-    SlowFilter(bool terminal, const std::string &outputPath, const std::string &tempFolder = "", bool typed = false)
+    SlowFilter(bool terminal, const std::string &outputPath, const std::string &tempFolder = "", bool typed = false,
+               bool threads = true)
     {
         const std::string tmpdir = "TMPDIR=" + tempFolder;
         int input[2];
@@ -77,6 +79,8 @@ public:
             ::dup2(far, 2);
             if (!tempFolder.empty())
                 ::putenv(const_cast<char *>(tmpdir.c_str()));
+            if (!threads && !RefuseThreads())
+                ::_exit(126);
             ::execl(kProgram.c_str(), kProgram.c_str(), typed ? "-" : static_cast<char *>(nullptr),
                     static_cast<char *>(nullptr));
             ::_exit(127);
@@ -212,6 +216,20 @@ TEST(CliTerminal, WritesNoBarIntoAPipeNorOverTypedInput)
         EXPECT_EQ(run.Wait(), 0);
         EXPECT_EQ(ReadBytes(output), Converted(2000));
     }
+}
+
+// The bar draws on a thread of its own; a process that can start no more threads still
+// converts, without a bar.
+TEST(CliTerminal, WithoutThreadsTheRunGoesOnWithoutABar)
+{
+    TempDir dir;
+    const std::string output = dir.file("out.csv");
+    SlowFilter run(true, output, "", false, false);
+    run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
+    run.EndInput();
+    run.ReadErr();
+    EXPECT_EQ(run.Wait(), 0) << run.err;
+    EXPECT_EQ(ReadBytes(output), Converted(1000));
 }
 
 TEST(CliTerminal, AnInterruptedFilterLeavesNothingInTheTemporaryFolder)
