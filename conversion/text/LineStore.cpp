@@ -1,8 +1,8 @@
 #include "LineStore.h"
 
-#include <algorithm>
 #include "ByteScan.h"
 
+#include <algorithm>
 #include <cstring>
 
 template <class Unit>
