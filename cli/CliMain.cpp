@@ -15,6 +15,8 @@
 #include "Terminal.h"
 #include "Wildcards.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kConverted = 0;
@@ -58,6 +60,9 @@ int PrintOut(const std::string &text)
 int RunCli(const std::vector<std::string> &arguments)
 {
     CliOptions options = ParseCliOptions(arguments);
+    if (options.action == CliOptions::Action::Convert
+        && std::any_of(options.files.begin(), options.files.end(), IsHelpSwitch))
+        options.action = CliOptions::Action::Help;
     // Decided on the names as given: a name "-" that a wildcard finds is a file.
     const bool filter = NamesStandardInput(options);
     std::vector<std::string> files;

@@ -1,5 +1,7 @@
 #include "PrintableLine.h"
 
+#include "PrintableEscape.h"
+
 namespace {
 
 // The length of the well-formed UTF-8 character at text[at], whose first byte is 0x80 or
@@ -31,14 +33,6 @@ std::size_t Utf8Character(std::string_view text, std::size_t at, char32_t &point
     return length;
 }
 
-void AppendByteEscape(std::string &line, unsigned char byte)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    line += "\\x";
-    line += kHex[byte >> 4];
-    line += kHex[byte & 0xF];
-}
-
 } // namespace
 
 std::string PrintableLine(std::string_view text)
@@ -54,14 +48,14 @@ std::string PrintableLine(std::string_view text)
             if (length == 0) {
                 // A byte of no character: a C1 control in an 8-bit code, else shown as it is.
                 if (byte <= 0x9F)
-                    AppendByteEscape(line, byte);
+                    AppendEscape(line, byte);
                 else
                     line += c;
                 ++at;
             } else {
                 for (std::size_t i = 0; i < length; ++i) {
                     if (point <= 0x9F)
-                        AppendByteEscape(line, static_cast<unsigned char>(text[at + i]));
+                        AppendEscape(line, static_cast<unsigned char>(text[at + i]));
                     else
                         line += text[at + i];
                 }
@@ -70,18 +64,10 @@ std::string PrintableLine(std::string_view text)
             continue;
         }
         ++at;
-        if (c == '\\')
-            line += "\\\\";
-        else if (byte >= 0x20 && byte != 0x7F)
+        if (byte >= 0x20 && byte != 0x7F && !IsEscapeLead(c))
             line += c;
-        else if (c == '\n')
-            line += "\\n";
-        else if (c == '\r')
-            line += "\\r";
-        else if (c == '\t')
-            line += "\\t";
         else
-            AppendByteEscape(line, byte);
+            AppendEscape(line, byte);
     }
     return line;
 }

@@ -4,3 +4,8 @@ std::vector<std::string> ExpandWildcards(const std::string &argument)
 {
     return {argument};
 }
+
+bool IsHelpSwitch(const std::string &)
+{
+    return false;
+}

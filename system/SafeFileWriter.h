@@ -21,10 +21,14 @@
 // file of its own beside the target (a symbolic link stays a link), which carries the
 // target's owner, permissions and attributes (on POSIX its ACL and extended attributes too;
 // when those cannot be copied, "Cannot create file ..." is thrown) and takes the target's
-// place in one step on Commit. Where no such file can stand in for the target, the content
-// is kept until it is written over the target in place, once the space is reserved. Any
-// failure to write throws "Stream write error"; a writer destroyed without Commit leaves the
-// target as it was and nothing beside it.
+// place in one step on Commit, after it is on disk, the target's last check coming right
+// before that step. Where no such file can stand in for the target (the folder admits no new
+// file, or on Windows the file has other names), the content is kept until it is written
+// over the target in place, once the space is reserved; any other failure to make the new
+// file throws "Cannot create file ..." with the system's reason, as does a replacement that
+// another program's handle on the target prevents (Windows). Any failure to write throws
+// "Stream write error"; a writer destroyed without Commit leaves the target as it was and
+// nothing beside it.
 class SafeFileWriter
 {
 public:

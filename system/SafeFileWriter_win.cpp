@@ -85,10 +85,80 @@ bool RenameOver(HANDLE file, const std::wstring &target)
     return ::SetFileInformationByHandle(file, FileRenameInfo, rename, size) != 0;
 }
 
+// Whether the program runs under Wine, whose ntdll says its version.
+bool UnderWine()
+{
+    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// Under Wine a file's DACL is a view of its Unix mode: an entry for the owner (full access
+// where the owner may write) and one for everyone where others may read; the group's bits
+// are not in it. A DACL set is made a mode again, the owner's entry giving the group the
+// owner's bits and the folder's inherited entries adding others': copied as it is, it makes
+// any file 0775. So the new file gets only the entries that make the old file's rights
+// again: the owner's read and write (no execute, which the view cannot tell), through an
+// owner Wine counts as nobody's group, and the others' for the group and others alike. A 600
+// or 644 file stays so; the group keeps no more than others (640 and 660 come back 600).
+bool CopyModeUnderWine(HANDLE from, HANDLE to)
+{
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                          &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    const auto rightsOf = [](ACCESS_MASK mask) -> ACCESS_MASK {
+        ACCESS_MASK rights = 0;
+        if (mask & FILE_READ_DATA)
+            rights |= FILE_GENERIC_READ;
+        if (mask & FILE_WRITE_DATA)
+            rights |= FILE_GENERIC_WRITE;
+        return rights;
+    };
+    SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    PSID world = nullptr, system = nullptr;
+    ::AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &world);
+    ::AllocateAndInitializeSid(&ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system);
+    ACCESS_MASK user = 0, others = 0;
+    for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+        void *entry = nullptr;
+        if (!::GetAce(dacl, i, &entry) || static_cast<ACE_HEADER *>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        auto *const allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
+        const PSID sid = &allowed->SidStart;
+        if (world != nullptr && ::EqualSid(sid, world))
+            others |= rightsOf(allowed->Mask);
+        else if (owner != nullptr && ::EqualSid(sid, owner))
+            user |= rightsOf(allowed->Mask);
+    }
+    bool copied = false;
+    alignas(DWORD) unsigned char aclBuffer[256];
+    auto *const acl = reinterpret_cast<PACL>(aclBuffer);
+    SECURITY_DESCRIPTOR wanted;
+    if (world != nullptr && system != nullptr && ::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)
+        && (user == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, user, system))
+        && (others == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, others, world))
+        && ::InitializeSecurityDescriptor(&wanted, SECURITY_DESCRIPTOR_REVISION)
+        && ::SetSecurityDescriptorOwner(&wanted, system, FALSE) && ::SetSecurityDescriptorDacl(&wanted, TRUE, acl, FALSE))
+        // The object's own call: the library's would add the folder's inherited entries.
+        copied = ::SetKernelObjectSecurity(to, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &wanted) != 0;
+    if (world != nullptr)
+        ::FreeSid(world);
+    if (system != nullptr)
+        ::FreeSid(system);
+    ::LocalFree(descriptor);
+    return copied;
+}
+
 // The old file's security descriptor given to the new one: its DACL, inherited entries
 // and protection as they are, and its owner where we may set it.
 bool CopySecurity(HANDLE from, HANDLE to)
 {
+    if (UnderWine())
+        return CopyModeUnderWine(from, to);
     PSID owner = nullptr;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -118,11 +188,6 @@ std::wstring FolderOf(const std::wstring &path)
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-std::wstring NameOf(const std::wstring &path)
-{
-    return path.substr(path.find_last_of(L'\\') + 1);
-}
-
 // Whether the file open as handle is the one read, as it was read.
 bool IsAsRead(HANDLE file, const FileAsRead &read)
 {
@@ -146,6 +211,7 @@ public:
 private:
     bool openTemporary();
     void holdTarget();
+    void finishTemporary();
     void commitTemporary();
     void commitInPlace();
     void dropTemporary();
@@ -210,16 +276,27 @@ SafeFileWriter::Impl::~Impl()
     dropTemporary();
 }
 
-// A new file beside the target, hidden and marked for deletion. Returns false, with
-// nothing left behind, when the folder admits none.
+// Whether a failure to create a file in a folder means that none can be made there, so the
+// save goes in place: no right to add a file, a read-only medium. Any other (a name too
+// long, a full disk, a lost connection) fails the save.
+bool AdmitsNoNewFile(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+}
+
+// A new file beside the target, hidden and marked for deletion, under a name of its own
+// length whatever the target's (".vb" and twelve hexadecimal digits), so that a long name
+// is saved as a short one. Returns false, with nothing left behind, when the folder admits
+// none; throws the create error for any other failure.
 bool SafeFileWriter::Impl::openTemporary()
 {
     std::random_device random;
-    const std::wstring stem = FolderOf(path_) + L"." + NameOf(path_) + L".";
+    const std::wstring folder = FolderOf(path_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t suffix[16];
-        std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x", random() & 0xFFFFFFu);
-        std::wstring name = stem + suffix;
+        std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x%06x", random() & 0xFFFFFFu,
+                      random() & 0xFFFFFFu);
+        std::wstring name = folder + L".vb" + suffix;
         Win32Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER, 0,
                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
         if (file.valid()) {
@@ -233,8 +310,11 @@ bool SafeFileWriter::Impl::openTemporary()
             temporaryName_ = std::move(name);
             return true;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS)
+        const DWORD error = ::GetLastError();
+        if (AdmitsNoNewFile(error))
             return false;
+        if (error != ERROR_FILE_EXISTS)
+            throw CreateError(name_, SystemErrorText(static_cast<int>(error)));
     }
     return false;
 }
@@ -280,8 +360,12 @@ void SafeFileWriter::Impl::write(std::string_view bytes)
 
 void SafeFileWriter::Impl::commit()
 {
+    // What takes time comes first: the new file gets its information and goes to disk.
+    if (!temporaryName_.empty())
+        finishTemporary();
     holdTarget();
-    // The last look at the file before it is replaced, while no other program may open it.
+    // The last look at the file before it is replaced, while no other program may open it:
+    // nothing slow from here to the rename.
     if (!IsAsRead(target_.get(), read_))
         throw ChangedError(name_);
     if (!temporaryName_.empty())
@@ -290,11 +374,11 @@ void SafeFileWriter::Impl::commit()
         commitInPlace();
 }
 
-void SafeFileWriter::Impl::commitTemporary()
+// What a replacement by the system would keep of the old file: its attributes (the new
+// file's hidden and temporary ones go) and its creation time; then the new bytes to disk.
+void SafeFileWriter::Impl::finishTemporary()
 {
     const HANDLE file = temporary_.get();
-    // What a replacement by the system would keep of the old file: its attributes (the
-    // new file's hidden and temporary ones go) and its creation time.
     FILE_BASIC_INFO basic{};
     basic.CreationTime.LowPart = old_.ftCreationTime.dwLowDateTime;
     basic.CreationTime.HighPart = static_cast<LONG>(old_.ftCreationTime.dwHighDateTime);
@@ -303,6 +387,11 @@ void SafeFileWriter::Impl::commitTemporary()
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) || !::FlushFileBuffers(file))
         throw WriteError();
+}
+
+void SafeFileWriter::Impl::commitTemporary()
+{
+    const HANDLE file = temporary_.get();
     // The target may not be open, even by us, where it is replaced: under Wine at all,
     // on Windows without POSIX semantics.
     target_.close();
@@ -311,18 +400,20 @@ void SafeFileWriter::Impl::commitTemporary()
     if (!MarkForDeletion(file, false))
         throw WriteError();
     bool replaced = RenameOver(file, path_);
-    if (!replaced) {
-        // A system with neither rename by handle moves the file by name, once it is closed.
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED
-            || error == ERROR_INVALID_FUNCTION) {
-            temporary_.close();
-            replaced = ::MoveFileExW(temporaryName_.c_str(), path_.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        }
+    DWORD error = replaced ? ERROR_SUCCESS : ::GetLastError();
+    // A system with neither rename by handle moves the file by name, once it is closed.
+    if (!replaced
+        && (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED
+            || error == ERROR_INVALID_FUNCTION)) {
+        temporary_.close();
+        replaced =
+            ::MoveFileExW(temporaryName_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        error = replaced ? ERROR_SUCCESS : ::GetLastError();
     }
+    // Another program that holds the file (even for its attributes alone) keeps it from
+    // being replaced: the system's reason names it.
     if (!replaced)
-        throw WriteError();
+        throw CreateError(name_, SystemErrorText(static_cast<int>(error)));
     temporaryName_.clear();
     temporary_.close();
 }

@@ -31,14 +31,14 @@ fail() {
 }
 
 # A new case in a folder of its own; the folder's Windows path, as report lines print it
-# (each backslash escaped), is $here, as a printf format writes it.
+# (backslashes as they are), is $here, as a printf format writes it.
 start() {
   title=$1
   number=$((number + 1))
   dir=$work/case$number
   mkdir "$dir"
   cd "$dir" || exit 1
-  here=$(winepath -w "$dir" 2>/dev/null | sed 's/\\/\\\\\\\\/g')
+  here=$(winepath -w "$dir" 2>/dev/null | sed 's/\\/\\\\/g')
 }
 
 # run ARGUMENT...: the program with standard input from the file "in" when there is one.
@@ -82,7 +82,7 @@ p=varnu2brelloc-cli
 start "files in place, one failing in the middle, --verbose"
 printf "$varnu" >a.csv; : >empty.csv; printf "$other" >c.csv
 run -v a.csv empty.csv missing.csv c.csv
-expect 1 "$p: a.csv: converted\n$p: empty.csv: $no_lines\n$p: missing.csv: Cannot open file \"$here\\\\\\\\missing.csv\". File not found.\n$p: c.csv: converted\n" ""
+expect 1 "$p: a.csv: converted\n$p: empty.csv: $no_lines\n$p: missing.csv: Cannot open file \"$here\\\\missing.csv\". File not found.\n$p: c.csv: converted\n" ""
 holds a.csv "$brelloc"; holds empty.csv ""; holds c.csv "$other_brelloc"
 
 for jobs in 1 2; do
@@ -90,7 +90,7 @@ for jobs in 1 2; do
   printf "$varnu" >f.csv; printf "$other" >c.csv; ln f.csv hard.csv
   run --jobs "$jobs" f.csv .\\f.csv c.csv F.CSV hard.csv
   same() { printf '%s: %s: the same file as f.csv, not converted again' "$p" "$1"; }
-  expect 0 "$(same '.\\\\f.csv')\n$(same F.CSV)\n$(same hard.csv)\n"
+  expect 0 "$(same '.\\f.csv')\n$(same F.CSV)\n$(same hard.csv)\n"
   holds f.csv "$brelloc"; holds c.csv "$other_brelloc"
 done
 
@@ -103,12 +103,40 @@ run --force b.csv
 expect 0 ""
 holds b.csv '2020.01.13,00:00,00:00,11,12,10\r\n'
 
-start "wildcards: sorted, folders left out, no match kept as typed, C1 and backslash escaped"
+start "wildcards: sorted, folders left out, no match kept as typed, C1 escaped"
 printf "$varnu" >b.csv; printf "$other" >a.csv; mkdir d.csv; printf "$other" >"$(printf 'n\302\205.csv')"
 printf "$other" >"$(printf 'caf\303\251.csv')"
 run -v '*.csv' 'none*.csv'
-expect 1 "$p: a.csv: converted\n$p: b.csv: converted\n$p: caf\303\251.csv: converted\n$p: n\\\\xc2\\\\x85.csv: converted\n$p: none*.csv: Cannot open file \"$here\\\\\\\\none*.csv\". Invalid name.\n"
+expect 1 "$p: a.csv: converted\n$p: b.csv: converted\n$p: caf\303\251.csv: converted\n$p: n<c2><85>.csv: converted\n$p: none*.csv: Cannot open file \"$here\\\\none*.csv\". Invalid name.\n"
 holds a.csv "$other_brelloc"; holds b.csv "$brelloc"
+
+start "wildcards match long names only, case aside: no backup of a matching short name"
+for name in a.csv a.csv_old b.CSV b.csvx q.csv-2020 r.csv1 s.csv.bak; do printf "$other" >"$name"; done
+run -v '*.csv'
+expect 0 "$p: a.csv: converted\n$p: b.CSV: converted\n"
+holds a.csv "$other_brelloc"; holds b.CSV "$other_brelloc"
+for name in a.csv_old b.csvx q.csv-2020 r.csv1 s.csv.bak; do holds "$name" "$other"; done
+run -v '*.CSV_OLD' 'r.csv?'
+expect 0 "$p: a.csv_old: converted\n$p: r.csv1: converted\n"
+holds b.csvx "$other"
+
+# Wine shows a file's mode to programs as a DACL without the group's bits or the execute
+# bits: a converted file keeps its owner's and others' rights, the group none beyond others'.
+start "a converted file keeps its mode as far as Wine shows it"
+for case in 600:600 644:644 664:644 640:600 660:600 700:600 666:666; do
+  before=${case%:*}
+  printf "$other" >m$before.csv
+  chmod $before m$before.csv
+  run m$before.csv
+  expect 0 ""
+  holds m$before.csv "$other_brelloc"
+  after=$(stat -c %a m$before.csv)
+  [ "$after" = "${case#*:}" ] || fail "m$before.csv has the mode $after, not ${case#*:}"
+done
+
+start "report lines: a Windows path as it is"
+run -v 'C:\data\missing.csv'
+expect 1 "$p: C:\\data\\missing.csv: Cannot open file \"C:\\data\\missing.csv\". Path not found.\n"
 
 start "filter mode: binary standard input and output"
 printf '\377\376h\000\n\0002\0000\0002\0000\000-\0000\0001\000-\0001\0000\000,\000\032\000,\0002\000\n\000' >in
@@ -135,7 +163,7 @@ rm in
 # A file named -: as .\-, or found by a wildcard.
 printf "$other" >-
 run -v .\\-
-expect 0 "$p: .\\\\\\\\-: converted\n"
+expect 0 "$p: .\\\\-: converted\n"
 holds ./- "$other_brelloc"
 printf "$other" >-
 run -v '?'
@@ -149,6 +177,15 @@ run --help
 head -1 out | grep -qx "Usage: $p \[OPTION\]... \[--\] \[FILE\]..." || fail "--help: $(head -1 out)"
 grep -q -- '--force' out || fail "--help does not name --force"
 tr -d -c '\r' <out | grep -q . && fail "--help writes CR"
+# /? as the Windows programs take it: the help, with no file of the drive's root touched.
+cp out help
+run /?
+expect 0 ""
+cmp -s out help || fail "/? does not print the help: $(head -1 out)"
+printf "$varnu" >a.csv
+run a.csv /?
+expect 0 ""
+holds a.csv "$varnu"
 run --bogus a.csv
 expect 2 "$p: unknown option '--bogus'\nTry '$p --help' for more information.\n" ""
 

@@ -112,21 +112,25 @@ TEST(KilledRun, LeavesTheOldOrTheWholeNewContentAndNothingBeside)
     } cases[] = {
         {"load", false}, {"loop", false}, {"save", false}, {"replace", false}, {"replaced", true}, {"none", true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.step);
-        TempDir dir;
-        const std::string name = dir.file("records.csv");
-        WriteBytes(name, old);
-        {
-            ConvertChild child(c.step, name);
-            ASSERT_TRUE(child.Started());
-            EXPECT_EQ(child.Told(), std::string(c.step) == "none" ? "done" : c.step);
-            child.End();
+    // A name of 250 characters is saved by rename as a short one is: a kill at the replace
+    // finds it untouched, where an in-place save would have run on to the end.
+    for (const std::string &file : {std::string("records.csv"), std::string(246, 'r') + ".csv"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.step) + " " + std::to_string(file.size()));
+            TempDir dir;
+            const std::string name = dir.file(file);
+            WriteBytes(name, old);
+            {
+                ConvertChild child(c.step, name);
+                ASSERT_TRUE(child.Started());
+                EXPECT_EQ(child.Told(), std::string(c.step) == "none" ? "done" : c.step);
+                child.End();
+            }
+            const std::string after = ReadBytes(name);
+            EXPECT_TRUE(after == (c.converted ? converted : old))
+                << after.size() << " bytes, old " << old.size() << ", new " << converted.size();
+            EXPECT_EQ(ListFolder(dir.path()), file);
         }
-        const std::string after = ReadBytes(name);
-        EXPECT_TRUE(after == (c.converted ? converted : old))
-            << after.size() << " bytes, old " << old.size() << ", new " << converted.size();
-        EXPECT_EQ(ListFolder(dir.path()), "records.csv");
     }
 }
 

@@ -8,7 +8,10 @@
 // (all of them are, nothing is saved yet), "replace" (the new file is complete, flushed and
 // still marked for deletion, the target not yet touched), "replaced" (the new file has taken
 // the target's name), or "none". The last two are found where the save calls the system:
-// the child puts its own functions in its import table in place of the system's.
+// the child puts its own functions in its import table in place of the system's. At
+// "flush" (the new file is about to go to disk) the child does not stop for good: it says so,
+// waits for a line on its standard input, and goes on, so that a test can act on the file
+// at that moment; it then ends as "none" does, or says the error and exits 1.
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "GaugeValue.h"
@@ -72,8 +75,21 @@ Function Intercept(const char *name, Function replacement)
     std::exit(2);
 }
 
+// Tells the step and waits for a line on standard input before going on.
+void PauseAt(const char *step)
+{
+    if (g_stopAt != step)
+        return;
+    Say(step);
+    char c = 0;
+    DWORD got = 0;
+    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+    }
+}
+
 decltype(&::SetFileInformationByHandle) g_setFileInformation;
 decltype(&::MoveFileExW) g_moveFile;
+decltype(&::FlushFileBuffers) g_flushFile;
 
 bool IsRename(FILE_INFO_BY_HANDLE_CLASS kind)
 {
@@ -99,6 +115,12 @@ BOOL WINAPI InterceptedMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
     if (done)
         StopAt("replaced");
     return done;
+}
+
+BOOL WINAPI InterceptedFlushFile(HANDLE file)
+{
+    PauseAt("flush");
+    return g_flushFile(file);
 }
 
 class Gauge : public ProgressGauge
@@ -137,6 +159,7 @@ int wmain(int argc, wchar_t **argv)
 
     g_setFileInformation = Intercept("SetFileInformationByHandle", &InterceptedSetFileInformation);
     g_moveFile = Intercept("MoveFileExW", &InterceptedMoveFile);
+    g_flushFile = Intercept("FlushFileBuffers", &InterceptedFlushFile);
     LineList lines;
     Gauge gauge;
     try {

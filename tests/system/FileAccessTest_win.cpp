@@ -241,6 +241,56 @@ TEST(SafeFileWriter, RefusesAFileOpenInAnotherProgram)
     EXPECT_EQ(ListFolder(dir.path()), "data.csv");
 }
 
+// A handle that reads no data (another program looking at the attributes) does not keep the
+// file from being held, but may keep it from being replaced: where it does, the reason is
+// the system's, not a failed write. Where the system replaces an open file, the save is done.
+TEST(SafeFileWriter, NamesTheReasonWhenAnotherProgramsHandleKeepsTheFileFromBeingReplaced)
+{
+    TempDir dir;
+    const std::string name = dir.file("data.csv");
+    WriteBytes(name, "old");
+    HeldFile looker(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(looker.IsOpen());
+    const std::string error = ReplaceError(name, "new");
+    if (error.empty()) {
+        EXPECT_EQ(ReadBytes(name), "new");
+    } else {
+        EXPECT_TRUE(error == Expected("Cannot create file", name, ERROR_ACCESS_DENIED)
+                    || error == Expected("Cannot create file", name, ERROR_SHARING_VIOLATION))
+            << error;
+        EXPECT_EQ(ReadBytes(name), "old");
+    }
+    EXPECT_EQ(ListFolder(dir.path()), "data.csv");
+}
+
+// The system's index of the file a name stands for: a new one after a replacement.
+ULONGLONG FileIndexOf(const std::string &path)
+{
+    HeldFile file(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.IsOpen() || !::GetFileInformationByHandle(file.Handle(), &information))
+        return 0;
+    return (ULONGLONG(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+}
+
+// The new file's name has a length of its own: a name as long as a folder entry may be is
+// replaced by a new file as a short one is, not overwritten in place.
+TEST(SafeFileWriter, ReplacesAFileOfAnyNameLengthByANewFile)
+{
+    for (const std::size_t length : {std::size_t(5), std::size_t(248), std::size_t(255)}) {
+        TempDir dir;
+        const std::string file = std::string(length - 4, 'n') + ".csv";
+        const std::string name = dir.file(file);
+        WriteBytes(name, "old");
+        const ULONGLONG before = FileIndexOf(name);
+        ASSERT_NE(before, 0u) << length;
+        EXPECT_EQ(ReplaceError(name, "new"), "") << length;
+        EXPECT_EQ(ReadBytes(name), "new") << length;
+        EXPECT_NE(FileIndexOf(name), before) << length;
+        EXPECT_EQ(ListFolder(dir.path()), file) << length;
+    }
+}
+
 // File names are UTF-16 to the system: any character, and paths past 260 characters.
 TEST(FileAccess, ReadsAndReplacesUnderAnyNameAndPastMaxPath)
 {
