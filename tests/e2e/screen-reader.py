@@ -223,11 +223,9 @@ def converted():
 
 wait_for("the converted file", converted)
 wait_for("the gauge at 100", lambda: gauge.get_current_value() == 100)
-# Known fault: now and then Qt does not take back the activation that openbox hands the form
-# when the Open dialog closes (X has the focus on the form, Qt has no active window), and
-# AT-SPI then reports no focus. Keys still reach the button; that is what is checked below.
-if not wait_for("the focus back on Open", lambda: focused(button), seconds=10, required=False):
-    print("NOTE: the form was not reported active after the run")
+# The form is active again, with the focus on Open, as a screen reader is told, once the
+# dialog has closed and the run is over.
+wait_for("the focus back on Open", lambda: focused(button))
 # Announcements still on their way come in while the tree is read.
 show("after the run:", application())
 pump()
@@ -245,6 +243,7 @@ key("Escape")
 wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
+wait_for("the focus back on Open after the box", lambda: focused(button))
 
 # Alt+F4 closes the window and ends the program.
 subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
