@@ -16,7 +16,7 @@ for program in "$@"; do
   readelf -dW "$program" | grep -Eq '\(BIND_NOW\)|\(FLAGS_1\).*NOW' || fail "$name is not linked with -z now"
   symbols=$(readelf --dyn-syms -W "$program")
   echo "$symbols" | grep -q ' __stack_chk_fail' || fail "$name has no stack protector"
-  checked=$(echo "$symbols" | grep -Eo ' __[a-z0-9_]+_chk(@[^ ]*)?$' | sed 's/@.*//' | sort -u | tr -d ' ' | tr '\n' ' ')
+  checked=$(echo "$symbols" | grep -Eo ' __[a-z0-9_]+_chk(@| |$)' | tr -d ' @' | sort -u | tr '\n' ' ')
   [ -n "$checked" ] || fail "$name calls no checked (_FORTIFY_SOURCE) function"
   readelf -SW "$program" | grep -q ' \.comment ' && fail "$name keeps a .comment section"
   echo "$name: PIE, RELRO, BIND_NOW, stack protector, checked functions: $checked"
