@@ -203,10 +203,10 @@ std::string OptionLines()
     std::size_t width = std::string("--").size();
     for (const CliOption &o : kOptions)
         width = std::max(width, OptionSynopsis(o).size());
-    const std::string indent(2 + width + 3, ' ');
+    const std::string indent(2 + width + 2, ' ');
     std::string text;
     const auto add = [&](const std::string &synopsis, const std::string &help) {
-        text += "  " + synopsis + std::string(width + 3 - synopsis.size(), ' ');
+        text += "  " + synopsis + std::string(width + 2 - synopsis.size(), ' ');
         for (const char c : help)
             text += c == '\n' ? "\n" + indent : std::string(1, c);
         text += '\n';
