@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <getopt.h>
 
 namespace {
@@ -80,18 +81,20 @@ std::string NeedsANumber(const std::string &option)
 std::string LongOptionProblem(const std::string &argument)
 {
     const std::string given = argument.substr(2, argument.find('=') - 2);
-    const option *found = nullptr;
+    const CliOption *found = nullptr;
     int matches = 0;
     std::string possibilities;
-    for (const option *o = LongOptions(); o->name != nullptr; ++o) {
+    // From the end of the table, so that the possibilities read as they always have:
+    // '--version' '--verbose'.
+    for (auto o = std::rbegin(kOptions); o != std::rend(kOptions); ++o) {
         const std::string name = o->name;
         if (name == given) {
-            found = o;
+            found = &*o;
             matches = 1;
             break;
         }
         if (!given.empty() && name.starts_with(given)) {
-            found = o;
+            found = &*o;
             ++matches;
             possibilities += " '--" + name + "'";
         }
@@ -101,7 +104,7 @@ std::string LongOptionProblem(const std::string &argument)
     if (matches > 1)
         return "option '--" + given + "' is ambiguous; possibilities:" + possibilities;
     const std::string name = std::string("--") + found->name;
-    if (found->has_arg == no_argument)
+    if (found->value == nullptr)
         return "option '" + name + "' takes no value";
     return NeedsANumber(name);
 }
