@@ -143,6 +143,20 @@ def focused(node):
     return node.get_state_set().contains(Atspi.StateType.FOCUSED)
 
 
+def holds_focus(node, depth=0):
+    """Whether the node or one of its descendants has the focus: a key sent before a new
+    dialog has it would go to the form, which the dialog blocks."""
+    if focused(node):
+        return True
+    return depth < 8 and any(holds_focus(child, depth + 1) for child in children(node))
+
+
+def open_dialog(what):
+    dialog = wait_for(what, lambda: modal({"dialog", "file chooser"}))
+    wait_for("the focus in " + what, lambda: holds_focus(dialog))
+    return dialog
+
+
 def show(heading, node):
     print(heading)
     for line in tree(node, 1):
@@ -194,9 +208,10 @@ show("before a run:", application())
 
 # Space opens the dialog, Esc cancels it, and Enter closes the box that says so.
 key("space")
-wait_for("the Open dialog", lambda: modal({"dialog", "file chooser"}))
+open_dialog("the Open dialog")
 key("Escape")
 box = wait_for("the box saying File Not Loaded!", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+wait_for("the focus in the box", lambda: holds_focus(box))
 show("the box:", box)
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
@@ -206,7 +221,7 @@ if heard:
 
 # Enter on Open, the file's path typed into the dialog, Enter: a run.
 key("Return")
-wait_for("the Open dialog", lambda: modal({"dialog", "file chooser"}))
+open_dialog("the Open dialog")
 subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
 key("Return")
 wait_for("an announcement during the run", lambda: heard)
@@ -238,9 +253,10 @@ if heard != sorted(heard) or heard[-1] != 100:
 # The keys still reach Open after a run: Space, Esc, Enter.
 subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
 key("space")
-wait_for("the Open dialog after the run", lambda: modal({"dialog", "file chooser"}))
+open_dialog("the Open dialog after the run")
 key("Escape")
-wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+box = wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+wait_for("the focus in the box after the run", lambda: holds_focus(box))
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
 wait_for("the focus back on Open after the box", lambda: focused(button))
