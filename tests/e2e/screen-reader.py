@@ -130,10 +130,14 @@ def modal(role_names, text=None):
     """A window of the program, other than the form, that is on screen."""
     app = application()
     for child in children(app) if app else []:
-        if (child.get_role_name() in role_names
-                and child.get_state_set().contains(Atspi.StateType.SHOWING)
-                and (text is None or has_text(child, text))):
-            return child
+        try:
+            if (child.get_role_name() in role_names
+                    and child.get_state_set().contains(Atspi.StateType.SHOWING)
+                    and (text is None or has_text(child, text))):
+                return child
+        except GLib.Error:
+            # A window that closed while it was being read: the next reading settles it.
+            continue
     return None
 
 
@@ -146,9 +150,12 @@ def focused(node):
 def holds_focus(node, depth=0):
     """Whether the node or one of its descendants has the focus: a key sent before a new
     dialog has it would go to the form, which the dialog blocks."""
-    if focused(node):
-        return True
-    return depth < 8 and any(holds_focus(child, depth + 1) for child in children(node))
+    try:
+        if focused(node):
+            return True
+        return depth < 8 and any(holds_focus(child, depth + 1) for child in children(node))
+    except GLib.Error:
+        return False  # closed while it was being read
 
 
 def open_dialog(what):
