@@ -8,7 +8,10 @@ int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     application.setTitle(QString::fromUtf8(kApplicationTitle));
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varnu2brelloc.svg")));
+    QIcon icon;
+    for (const int size : {VB_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/icons/varnu2brelloc-%1.png").arg(size), QSize(size, size));
+    TApplication::setWindowIcon(icon);
     application.MainFormOnTaskBar = true;
     application.createForm(MainForm);
     return application.run();

@@ -5,9 +5,10 @@
 ; The command line's varnu2brelloc-cli.exe goes beside the program; PATH is left as it is
 ; (an installer that rewrites it can cut a long one short).
 ;
-; makensis -DVERSION=1.0.0 -DPROGRAM=varnu2brelloc.exe -DCLI=varnu2brelloc-cli.exe -DICON=varnu2brelloc.ico -DLICENSE=LICENSE -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
+; makensis -DVERSION=1.0.0 -DHOMEPAGE=https://... -DPROGRAM=varnu2brelloc.exe -DCLI=varnu2brelloc-cli.exe -DICON=varnu2brelloc.ico -DLICENSE=LICENSE -DOUTFILE=varnu2brelloc-1.0.0-setup.exe varnu2brelloc.nsi
 
 Unicode true
+!include "FileFunc.nsh"
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware false
@@ -17,7 +18,8 @@ RequestExecutionLevel user
 !define KEY "varnu2brelloc"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${KEY}"
 !define SHORTCUT "$SMPROGRAMS\${TITLE}.lnk"
-!define COPYRIGHT "Copyright (c) 2026 The varnu2brelloc developers"
+!define PUBLISHER "The varnu2brelloc developers"
+!define COPYRIGHT "Copyright (c) 2026 ${PUBLISHER}"
 
 Name "${TITLE}"
 OutFile "${OUTFILE}"
@@ -29,6 +31,7 @@ UninstallIcon "${ICON}"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "${TITLE}"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "FileDescription" "${TITLE} setup"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
@@ -59,6 +62,13 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${TITLE}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${KEY}.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${HOMEPAGE}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+  ; What Apps shows as the size: the installed folder, in KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

@@ -1,6 +1,8 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <getopt.h>
 
 namespace {
@@ -8,15 +10,44 @@ namespace {
 constexpr int kFileArgument = 1; // what getopt_long returns for a name, with "-" first in the letters
 constexpr int kMissingValue = ':';
 
+const CliOption kOptions[] = {
+    {"jobs", 'j', true, "N", "convert up to N files at once (default: one a processor)"},
+    {"force", 'f', true, nullptr, "convert a file even when its first line is already in the\nbrelloc layout"},
+    {"verbose", 'v', true, nullptr, "print a line for every file converted"},
+    {"help", 'h', true, nullptr, "print this text and exit"},
+    {"version", 'V', false, nullptr, "print the version and exit"},
+};
+
+// The table as getopt_long reads it, ending in a line of zeros.
+const option *LongOptions()
+{
+    static const std::vector<option> table = [] {
+        std::vector<option> options;
+        for (const CliOption &o : kOptions)
+            options.push_back({o.name, o.value != nullptr ? required_argument : no_argument, nullptr, o.code});
+        options.push_back({nullptr, 0, nullptr, 0});
+        return options;
+    }();
+    return table.data();
+}
+
 // A leading '-' hands back the names among the options in their order, where the GNU
 // default would move them to the end; ':' tells a missing number from an unknown option.
-constexpr const char *kShortOptions = "-:hvfj:";
-
-const option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, 'V'},
-    {"verbose", no_argument, nullptr, 'v'},    {"force", no_argument, nullptr, 'f'},
-    {"jobs", required_argument, nullptr, 'j'}, {nullptr, 0, nullptr, 0},
-};
+const char *ShortOptions()
+{
+    static const std::string letters = [] {
+        std::string text = "-:";
+        for (const CliOption &o : kOptions) {
+            if (!o.hasLetter)
+                continue;
+            text += static_cast<char>(o.code);
+            if (o.value != nullptr)
+                text += ':';
+        }
+        return text;
+    }();
+    return letters.c_str();
+}
 
 // A whole number of at least 1, digits only.
 bool ParseJobs(const std::string &text, unsigned &jobs)
@@ -50,18 +81,20 @@ std::string NeedsANumber(const std::string &option)
 std::string LongOptionProblem(const std::string &argument)
 {
     const std::string given = argument.substr(2, argument.find('=') - 2);
-    const option *found = nullptr;
+    const CliOption *found = nullptr;
     int matches = 0;
     std::string possibilities;
-    for (const option *o = kLongOptions; o->name != nullptr; ++o) {
+    // From the end of the table, so that the possibilities read as they always have:
+    // '--version' '--verbose'.
+    for (auto o = std::rbegin(kOptions); o != std::rend(kOptions); ++o) {
         const std::string name = o->name;
         if (name == given) {
-            found = o;
+            found = &*o;
             matches = 1;
             break;
         }
         if (!given.empty() && name.starts_with(given)) {
-            found = o;
+            found = &*o;
             ++matches;
             possibilities += " '--" + name + "'";
         }
@@ -71,7 +104,7 @@ std::string LongOptionProblem(const std::string &argument)
     if (matches > 1)
         return "option '--" + given + "' is ambiguous; possibilities:" + possibilities;
     const std::string name = std::string("--") + found->name;
-    if (found->has_arg == no_argument)
+    if (found->value == nullptr)
         return "option '" + name + "' takes no value";
     return NeedsANumber(name);
 }
@@ -98,7 +131,7 @@ CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
         // after its last letter.
         const auto at = static_cast<std::size_t>(optind > 0 ? optind : 1);
         const std::string current = at < texts.size() ? texts[at] : std::string();
-        const int letter = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        const int letter = getopt_long(argc, argv.data(), ShortOptions(), LongOptions(), nullptr);
         if (letter == -1)
             break;
         switch (letter) {
@@ -150,6 +183,45 @@ bool NamesStandardInput(const CliOptions &options)
     return options.files.empty() || (options.files.size() == 1 && options.files[0] == kStandardInputArgument);
 }
 
+std::span<const CliOption> CliOptionTable()
+{
+    return kOptions;
+}
+
+namespace {
+
+// "-j, --jobs=N" or "    --version": an option as --help names it.
+std::string OptionSynopsis(const CliOption &o)
+{
+    std::string text = o.hasLetter ? std::string("-") + static_cast<char>(o.code) + ", " : std::string(4, ' ');
+    text += std::string("--") + o.name;
+    if (o.value != nullptr)
+        text += std::string("=") + o.value;
+    return text;
+}
+
+// The options in two columns: each synopsis, then its help, continued lines beneath it.
+std::string OptionLines()
+{
+    std::size_t width = std::string("--").size();
+    for (const CliOption &o : kOptions)
+        width = std::max(width, OptionSynopsis(o).size());
+    const std::string indent(2 + width + 2, ' ');
+    std::string text;
+    const auto add = [&](const std::string &synopsis, const std::string &help) {
+        text += "  " + synopsis + std::string(width + 2 - synopsis.size(), ' ');
+        for (const char c : help)
+            text += c == '\n' ? "\n" + indent : std::string(1, c);
+        text += '\n';
+    };
+    for (const CliOption &o : kOptions)
+        add(OptionSynopsis(o), o.help);
+    add("    --", "end the options: the arguments after it are files");
+    return text;
+}
+
+} // namespace
+
 std::string UsageText()
 {
     return "Usage: varnu2brelloc-cli [OPTION]... [--] [FILE]...\n"
@@ -157,24 +229,20 @@ std::string UsageText()
            "With no FILE, or when FILE is -, convert the varnu text on standard input and\n"
            "write the brelloc text to standard output, once the whole of it is ready.\n"
            "\n"
-           "  -j, --jobs=N   convert up to N files at once (default: one a processor)\n"
-           "  -f, --force    convert a file even when its first line is already in the\n"
-           "                 brelloc layout\n"
-           "  -v, --verbose  print a line for every file converted\n"
-           "  -h, --help     print this text and exit\n"
-           "      --version  print the version and exit\n"
-           "      --         end the options: the arguments after it are files\n"
-           "\n"
-           "Short options may be written together: -vj2 is -v -j 2. A file named - is ./-.\n"
-           "A failure prints one line on standard error and the next file is converted; the\n"
-           "file that failed is left as it was. A file whose first line is already in the\n"
-           "brelloc layout (2020.01.10,00:00) is left as it is, unless --force is given. A file\n"
-           "named again (by the same name, a link or another path) is converted once. A\n"
-           "progress bar shows on standard error, when it is a terminal, for a file that takes\n"
-           "more than half a second.\n"
-           "\n"
-           "Exit status: 0 when every file converted, 1 when any failed or was left as it\n"
-           "was, 2 for a wrong command line.\n";
+           + OptionLines()
+           + "\n"
+             "Short options may be written together: -vj2 is -v -j 2. A file named - is ./-.\n"
+             "A failure prints one line on standard error and the next file is converted; the\n"
+             "file that failed is left as it was. A file whose first line is already in the\n"
+             "brelloc layout (2020.01.10,00:00) is left as it is, unless --force is given.\n"
+             "A file named again (by the same name, a link or another path) is converted\n"
+             "once. A progress bar shows on standard error, when it is a terminal, for a file\n"
+             "that takes more than half a second.\n"
+             "\n"
+             "Exit status: 0 when every file converted, 1 when any failed or was left as it\n"
+             "was, 2 for a wrong command line.\n"
+             "\n"
+             "The manual: man varnu2brelloc-cli; more in the README.\n";
 }
 
 std::string VersionText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,20 @@ struct CliOptions
     bool force = false;  // convert a file that is already in the brelloc layout
     std::string problem; // what is wrong, for UsageError
 };
+
+// One option of the command line. The table of them is the one source of the parser's
+// options and of --help; a test holds the manual page and the README to its names.
+struct CliOption
+{
+    const char *name;  // the long name, without "--"
+    int code;          // what the parser returns for it: the short letter where there is one
+    bool hasLetter;    // whether the code is also its short form (-v)
+    const char *value; // the name of its value in --help ("N"), or nullptr when it takes none
+    const char *help;  // what it does, for --help; '\n' starts a continued line
+};
+
+// Every option, in the order --help lists them.
+std::span<const CliOption> CliOptionTable();
 
 // Reads the arguments after the program's name, in the GNU way: options may come among
 // the files, short ones written together (-vj2), long ones cut short while they stay

@@ -1,6 +1,7 @@
 // The built program, run as a user runs it: exit status, standard error and output, and the
 // bytes of the files afterwards.
 #include "ChildProcess.h"
+#include "CliOptions.h"
 #include "ConvertError.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -368,6 +371,46 @@ TEST(CliProgram, HelpAndVersionGoToStandardOutput)
     const ProgramResult failed = RunProgram(kProgram, {"--version"}, full);
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, Line("Stream write error."));
+}
+
+std::string ReadWhole(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// --help, the manual page and the README list the same options, the option table's, and
+// --help fits a terminal of 80 columns, ending with where the manual and the README are.
+TEST(CliProgram, HelpTheManualAndTheReadmeNameEveryOption)
+{
+    const ProgramResult help = RunProgram(kProgram, {"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::istringstream lines(help.out);
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        last = line;
+    }
+    EXPECT_NE(last.find("man varnu2brelloc-cli"), std::string::npos) << last;
+    EXPECT_NE(last.find("README"), std::string::npos) << last;
+
+    const std::string manual = ReadWhole(VB_CLI_MANUAL);
+    const std::string readme = ReadWhole(VB_README);
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    for (const CliOption &option : CliOptionTable()) {
+        const std::string name = option.name;
+        EXPECT_NE(help.out.find("--" + name), std::string::npos) << name << " in --help";
+        EXPECT_NE(manual.find("\\-\\-" + name), std::string::npos) << name << " in the manual page";
+        EXPECT_NE(readme.find("`--" + name), std::string::npos) << name << " in the README";
+        if (option.hasLetter) {
+            const std::string letter(1, static_cast<char>(option.code));
+            EXPECT_NE(help.out.find("-" + letter + ", --" + name), std::string::npos) << name << " in --help";
+            EXPECT_NE(manual.find("\\-" + letter + " "), std::string::npos) << name << " in the manual page";
+            EXPECT_NE(readme.find("`-" + letter), std::string::npos) << name << " in the README";
+        }
+    }
 }
 
 TEST(CliProgram, WithoutFilesAndATerminalOnStandardInputIsAUsageError)

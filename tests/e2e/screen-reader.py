@@ -130,10 +130,14 @@ def modal(role_names, text=None):
     """A window of the program, other than the form, that is on screen."""
     app = application()
     for child in children(app) if app else []:
-        if (child.get_role_name() in role_names
-                and child.get_state_set().contains(Atspi.StateType.SHOWING)
-                and (text is None or has_text(child, text))):
-            return child
+        try:
+            if (child.get_role_name() in role_names
+                    and child.get_state_set().contains(Atspi.StateType.SHOWING)
+                    and (text is None or has_text(child, text))):
+                return child
+        except GLib.Error:
+            # A window that closed while it was being read: the next reading settles it.
+            continue
     return None
 
 
@@ -141,6 +145,23 @@ def focused(node):
     # Read afresh: a state kept from an earlier reading may be out of date.
     node.clear_cache()
     return node.get_state_set().contains(Atspi.StateType.FOCUSED)
+
+
+def holds_focus(node, depth=0):
+    """Whether the node or one of its descendants has the focus: a key sent before a new
+    dialog has it would go to the form, which the dialog blocks."""
+    try:
+        if focused(node):
+            return True
+        return depth < 8 and any(holds_focus(child, depth + 1) for child in children(node))
+    except GLib.Error:
+        return False  # closed while it was being read
+
+
+def open_dialog(what):
+    dialog = wait_for(what, lambda: modal({"dialog", "file chooser"}))
+    wait_for("the focus in " + what, lambda: holds_focus(dialog))
+    return dialog
 
 
 def show(heading, node):
@@ -194,9 +215,10 @@ show("before a run:", application())
 
 # Space opens the dialog, Esc cancels it, and Enter closes the box that says so.
 key("space")
-wait_for("the Open dialog", lambda: modal({"dialog", "file chooser"}))
+open_dialog("the Open dialog")
 key("Escape")
 box = wait_for("the box saying File Not Loaded!", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+wait_for("the focus in the box", lambda: holds_focus(box))
 show("the box:", box)
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
@@ -206,7 +228,7 @@ if heard:
 
 # Enter on Open, the file's path typed into the dialog, Enter: a run.
 key("Return")
-wait_for("the Open dialog", lambda: modal({"dialog", "file chooser"}))
+open_dialog("the Open dialog")
 subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
 key("Return")
 wait_for("an announcement during the run", lambda: heard)
@@ -223,11 +245,9 @@ def converted():
 
 wait_for("the converted file", converted)
 wait_for("the gauge at 100", lambda: gauge.get_current_value() == 100)
-# Known fault: now and then Qt does not take back the activation that openbox hands the form
-# when the Open dialog closes (X has the focus on the form, Qt has no active window), and
-# AT-SPI then reports no focus. Keys still reach the button; that is what is checked below.
-if not wait_for("the focus back on Open", lambda: focused(button), seconds=10, required=False):
-    print("NOTE: the form was not reported active after the run")
+# The form is active again, with the focus on Open, as a screen reader is told, once the
+# dialog has closed and the run is over.
+wait_for("the focus back on Open", lambda: focused(button))
 # Announcements still on their way come in while the tree is read.
 show("after the run:", application())
 pump()
@@ -240,11 +260,13 @@ if heard != sorted(heard) or heard[-1] != 100:
 # The keys still reach Open after a run: Space, Esc, Enter.
 subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
 key("space")
-wait_for("the Open dialog after the run", lambda: modal({"dialog", "file chooser"}))
+open_dialog("the Open dialog after the run")
 key("Escape")
-wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+box = wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
+wait_for("the focus in the box after the run", lambda: holds_focus(box))
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
+wait_for("the focus back on Open after the box", lambda: focused(button))
 
 # Alt+F4 closes the window and ends the program.
 subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)

@@ -45,9 +45,16 @@ for file in "$folder/$key.exe" "$folder/$key-cli.exe" "$folder/LICENSE.txt" "$fo
 done
 echo "installed: $(ls "$folder" | tr '\n' ' ')"
 wine reg query "$uninstall_key" >"$work/entry.txt" 2>/dev/null || fail "no uninstall entry"
-tr -d '\r' <"$work/entry.txt" | grep -E 'DisplayName|UninstallString|InstallLocation'
+tr -d '\r' <"$work/entry.txt" | grep -E 'DisplayName|UninstallString|InstallLocation|Publisher|HelpLink|EstimatedSize'
 grep -q 'DisplayName.*varnu to brelloc' "$work/entry.txt" || fail "the uninstall entry has no name"
 grep -q 'QuietUninstallString.*uninstall.exe" /S' "$work/entry.txt" || fail "the uninstall entry has no silent command"
+grep -q 'Publisher.*REG_SZ.*The varnu2brelloc developers' "$work/entry.txt" || fail "the uninstall entry has no Publisher"
+grep -q 'HelpLink.*REG_SZ.*https://' "$work/entry.txt" || fail "the uninstall entry has no help link"
+# The size in KiB, at least that of the two programs.
+size=$(tr -d '\r' <"$work/entry.txt" | sed -n 's/.*EstimatedSize.*REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p')
+[ -n "$size" ] || fail "the uninstall entry has no EstimatedSize"
+programs_kib=$(( ($(stat -c %s "$folder/$key.exe") + $(stat -c %s "$folder/$key-cli.exe")) / 1024 ))
+[ $((0x$size)) -ge "$programs_kib" ] || fail "EstimatedSize $((0x$size)) KiB is less than the programs' $programs_kib KiB"
 
 # The command line's program runs where it was installed (its first line of --version names it),
 # and the user's PATH is as it was.

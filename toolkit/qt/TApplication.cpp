@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "ErrorBoxText.h"
+#include "ModalReturn.h"
 
 #include <QWidget>
 
@@ -62,6 +63,7 @@ int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)
     QWidget *owner = activeWindow();
     if (!owner && instance())
         owner = instance()->mainForm();
+    const ModalReturn back(owner);
     QMessageBox box(icon, instance() ? instance()->title() : QString(), text, QMessageBox::Ok, owner);
     return box.exec();
 }

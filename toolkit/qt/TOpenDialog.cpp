@@ -1,5 +1,7 @@
 #include "TOpenDialog.h"
 
+#include "ModalReturn.h"
+
 #include <QFile>
 #include <QFileDialog>
 
@@ -10,7 +12,9 @@ bool TOpenDialog::execute()
 {
     // Qt's own dialog rather than the desktop's: only it reliably hands back a typed name
     // of a file that does not exist. A fresh one each time holds no memory in between.
-    QFileDialog dialog(qobject_cast<QWidget *>(parent()));
+    QWidget *owner = qobject_cast<QWidget *>(parent());
+    const ModalReturn back(owner);
+    QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
