@@ -68,6 +68,8 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
     };
     const Case cases[] = {
         {"none left for the load", true, 0, "Cannot open file \"%s\". Too many open files", kVarnuFixture},
+        // The file opens, and its folder cannot: the save says why, not that the file changed.
+        {"one left for the load", true, 1, "Cannot create file \"%s\". Too many open files", kVarnuFixture},
         {"none left for the save", false, 0, "Cannot create file \"%s\". Too many open files", kVarnuFixture},
         // No descriptor for a new file beside it: the save overwrites the file in place.
         {"one left for the save", false, 1, "", kBrellocFixture},
