@@ -341,8 +341,12 @@ void SafeFileWriter::Impl::openNewFile()
     }
     // Giving the file another owner needs privileges; without them the target is
     // overwritten in place, which keeps everything it carries.
-    if (::fchown(fd.get(), status_.st_uid, status_.st_gid) != 0 || ::fchmod(fd.get(), status_.st_mode & 07777) != 0)
+    if (::fchown(fd.get(), status_.st_uid, status_.st_gid) != 0 || ::fchmod(fd.get(), status_.st_mode & 07777) != 0) {
+        // The name goes before the signals held for it are let through.
+        name = OwnedName();
+        namedHold_.reset();
         return;
+    }
     // A copy that fails (an input/output error, no space for the attributes) fails the save
     // before anything is written rather than quietly losing what the file carries.
     if (const int err = CopyAccessAndAttributes(path_, target_.get(), path_, fd.get()); err != 0)
@@ -536,6 +540,8 @@ void SafeFileWriter::Impl::commitNewFile()
     }
     // After fsync, closing has nothing left to report.
     newFile_ = FileDescriptor();
+    // No name of ours is left: what was held takes effect.
+    namedHold_.reset();
     SyncFolder(folder);
 }
 
