@@ -109,9 +109,13 @@ int RunCli(const std::vector<std::string> &arguments)
         return error.empty() ? kConverted : kFailed;
     }
 
+    // A report line that cannot be written (standard error a closed pipe) must not end the
+    // program in the middle of a file.
+    IgnoreBrokenPipe();
     ProgressBar bar(BarOnStandardError());
     bool failed = false;
-    const unsigned jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
+    // No more at once than the descriptors serve: a job without them fails its file.
+    const unsigned jobs = JobsTheDescriptorsAllow(options.jobs > 0 ? options.jobs : ProcessorCount());
     // A file converted twice would lose its first record, a name later in the run being
     // the converted file: each file goes once, under the first name that reaches it.
     const std::vector<std::optional<std::size_t>> earlier = EarlierNamesOfTheSameFile(options.files);

@@ -1,6 +1,8 @@
 #include "Processors.h"
 
+#include <algorithm>
 #include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 
 // The processors the process is allowed, as a container or taskset limits them; the
@@ -16,4 +18,17 @@ unsigned ProcessorCount()
     }
     const unsigned machine = std::thread::hardware_concurrency();
     return machine > 0 ? machine : 1;
+}
+
+unsigned JobsTheDescriptorsAllow(unsigned wanted)
+{
+    // A run holds the file, its pinned identity, its folder, the file opened for the save,
+    // the new file and the folder again to flush it; the rest is the program's own.
+    constexpr rlim_t kPerRun = 8;
+    constexpr rlim_t kProgram = 16;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const rlim_t runs = limit.rlim_cur > kProgram + kPerRun ? (limit.rlim_cur - kProgram) / kPerRun : 1;
+    return static_cast<unsigned>(std::min<rlim_t>(wanted, std::max<rlim_t>(runs, 1)));
 }

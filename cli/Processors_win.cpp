@@ -13,3 +13,9 @@ unsigned ProcessorCount()
     const unsigned machine = std::thread::hardware_concurrency();
     return machine > 0 ? machine : 1;
 }
+
+// A handle is not a scarce descriptor here.
+unsigned JobsTheDescriptorsAllow(unsigned wanted)
+{
+    return wanted;
+}

@@ -1,9 +1,14 @@
 #pragma once
 
-// While one lives, anywhere in the process, an interrupt, a termination request or a hang-up
-// (SIGINT, SIGTERM, SIGHUP) is held back: a file overwritten in place is never left half old
-// and half new by them. When the last one ends, the handlers that were set before are set
-// again and each signal held back is raised, to take the effect it would have had.
+// While one lives, anywhere in the process, every catchable signal whose default action
+// ends the program (an interrupt, a termination request, a hang-up, a quit, a closed pipe,
+// an alarm, the users' signals, a file size or processor time limit, the real-time signals
+// and the rest) is held back: a file overwritten in place is never left half old and half
+// new by them, and a file named for the run is removed before they end it. When the last
+// one ends, the dispositions that were set before are set again and each signal held back
+// is raised, to take the effect it would have had. A signal the process ignores stays
+// ignored and is not held. Faults that an instruction of the program itself raises (SEGV,
+// BUS, FPE, ILL, TRAP, SYS, ABRT) are not held: the instruction would only fault again.
 class DeferredSignals
 {
 public:
@@ -11,4 +16,9 @@ public:
     ~DeferredSignals();
     DeferredSignals(const DeferredSignals &) = delete;
     DeferredSignals &operator=(const DeferredSignals &) = delete;
+
+    // Whether a signal has been held back since the first of the holders that live now
+    // began: work that holds them for long stops early on it, so that the signal is not
+    // kept waiting.
+    static bool Arrived();
 };

@@ -49,6 +49,9 @@ public:
     bool Known() const { return held_ != nullptr; }
     // POSIX: a descriptor of the real file's folder, or -1; -1 on Windows.
     std::intptr_t Folder() const { return held_ ? held_->folder : -1; }
+    // POSIX: where Folder() is -1 because the folder could not be opened (a path too long,
+    // no descriptor left), the errno value of that failure; 0 where the file was not found.
+    int FolderError() const { return held_ ? held_->folderError : 0; }
     // The real file's own name in that folder.
     const std::string &Name() const { return held_->name; }
     // How the file stood when it was opened.
@@ -57,7 +60,7 @@ public:
 private:
     struct Held
     {
-        Held(std::intptr_t folder, std::intptr_t file, std::string name, const State &state);
+        Held(std::intptr_t folder, std::intptr_t file, std::string name, const State &state, int folderError = 0);
         ~Held();
         Held(const Held &) = delete;
         Held &operator=(const Held &) = delete;
@@ -67,6 +70,7 @@ private:
         std::intptr_t file;
         std::string name;
         State state;
+        int folderError;
     };
 
     std::shared_ptr<const Held> held_;

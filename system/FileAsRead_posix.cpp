@@ -22,10 +22,12 @@ FileAsRead::State StateFrom(const struct stat &status)
 }
 
 // The path the open file was reached by, with every symbolic link followed: what the system
-// says of the descriptor, else the path resolved afresh.
-std::string RealPath(int fd, const std::string &path, bool fromDescriptor)
+// says of the descriptor, else the path resolved afresh; else, where its last part is no
+// symbolic link, the path as given (a relative path whose whole form is longer than
+// PATH_MAX). Empty with err set where it cannot be told.
+std::string RealPath(int fd, const std::string &path, int attempt, int &err)
 {
-    if (fromDescriptor) {
+    if (attempt == 0) {
         char target[PATH_MAX];
         const std::string link = "/proc/self/fd/" + std::to_string(fd);
         const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
@@ -33,15 +35,24 @@ std::string RealPath(int fd, const std::string &path, bool fromDescriptor)
             return std::string(target, static_cast<std::size_t>(length));
         return {};
     }
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+    if (attempt == 1) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved))
+            return resolved;
+        err = errno;
+        return {};
+    }
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode))
+        return {};
+    return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
 } // namespace
 
 FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
-                       const State &stateRead)
-    : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
+                       const State &stateRead, int error)
+    : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead), folderError(error)
 {}
 
 FileAsRead::Held::~Held()
@@ -80,8 +91,9 @@ FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
     // next one made, which would then pass for it. Its locks stay with the reader's descriptor.
     const int pinned = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     // The folder that holds the very file open, found once: every later step goes from it.
-    for (const bool fromDescriptor : {true, false}) {
-        const std::string real = RealPath(fd, path, fromDescriptor);
+    int folderError = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string real = RealPath(fd, path, attempt, folderError);
         const std::size_t slash = real.rfind('/');
         if (slash == std::string::npos || slash + 1 == real.size())
             continue;
@@ -89,16 +101,23 @@ FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
         std::string name = real.substr(slash + 1);
         // O_PATH: a folder that may be searched but not listed serves as well.
         const int folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
+        if (folder < 0) {
+            folderError = errno;
             continue;
+        }
         struct stat there;
         if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && StateFrom(there).SameFile(state)) {
             identity.held_ = std::make_shared<const Held>(folder, pinned, std::move(name), state);
             return identity;
         }
         ::close(folder);
+        // Found, and not the file: moved or removed while it was opened.
+        folderError = 0;
     }
-    // Moved or removed while it was opened: the save will find it changed.
-    identity.held_ = std::make_shared<const Held>(-1, pinned, std::string(), state);
+    // Moved or removed while it was opened, the save will find it changed; else it fails
+    // with the reason the folder could not be had.
+    if (folderError == ENOENT || folderError == ENOTDIR)
+        folderError = 0;
+    identity.held_ = std::make_shared<const Held>(-1, pinned, std::string(), state, folderError);
     return identity;
 }

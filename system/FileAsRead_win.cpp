@@ -4,8 +4,8 @@
 #include <windows.h>
 
 FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
-                       const State &stateRead)
-    : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead)
+                       const State &stateRead, int error)
+    : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead), folderError(error)
 {}
 
 FileAsRead::Held::~Held() = default;

@@ -18,7 +18,7 @@ FileContent::~FileContent()
 
 FileContent::FileContent(FileContent &&other) noexcept
     : size_(std::exchange(other.size_, 0)), read_(other.read_), handle_(std::exchange(other.handle_, -1)),
-      path_(std::move(other.path_)), copy_(std::move(other.copy_))
+      path_(std::move(other.path_)), copy_(std::move(other.copy_)), named_(std::move(other.named_))
 {
     std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
 }
@@ -33,6 +33,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         path_ = std::move(other.path_);
         std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
         copy_ = std::move(other.copy_);
+        named_ = std::move(other.named_);
     }
     return *this;
 }
@@ -61,7 +62,7 @@ void FileContent::readWhole(const FileReader &reader)
 {
     reader.ReadAll(copy_);
     if (copy_.size() < size_)
-        throw ReadError();
+        throw ChangedError(reader.path_);
 }
 
 void FileContent::release()

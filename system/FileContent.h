@@ -44,8 +44,8 @@ public:
     void CloseFile();
     void ReopenFile();
 
-    // Reads the count bytes at offset into target. Throws "Stream read error" when the file
-    // no longer holds them.
+    // Reads the count bytes at offset into target. Throws the changed error when another
+    // program has shortened the file since, and "Stream read error" when a read fails.
     void Read(std::size_t offset, char *target, std::size_t count) const;
 
     // Gives the bytes up on a thread of its own where they are big: freeing hundreds of
@@ -70,4 +70,6 @@ private:
     std::uint64_t identity_[4] = {};
     // What the bytes live in where the file is read whole.
     RawBuffer<char> copy_;
+    // The name the file was opened by, for the message of a file shortened since.
+    std::string named_;
 };

@@ -6,7 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_(reader.Identity().Read())
+FileContent::FileContent(const FileReader &reader)
+    : size_(reader.Size()), read_(reader.Identity().Read()), named_(reader.path_)
 {
     // A descriptor of its own keeps the file open once the reader closes its one; the
     // reader's lock goes with the reader.
@@ -37,9 +38,11 @@ void FileContent::readHandle(std::size_t offset, char *target, std::size_t count
         const ssize_t got = ::pread(static_cast<int>(handle_), target, count, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR)
             continue;
-        // Nothing more where bytes were: another program has shortened the file.
-        if (got <= 0)
+        if (got < 0)
             throw ReadError();
+        // Nothing more where bytes were: another program has shortened the file.
+        if (got == 0)
+            throw ChangedError(named_);
         target += got;
         offset += static_cast<std::size_t>(got);
         count -= static_cast<std::size_t>(got);

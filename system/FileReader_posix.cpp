@@ -13,8 +13,14 @@ FileReader::FileReader(const std::string &path) : path_(path)
 {
     // O_NONBLOCK: opening a pipe without a writer must not wait for one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw OpenError(path, SystemErrorText(errno));
+    if (fd < 0) {
+        const int err = errno;
+        // A socket cannot be opened at all (ENXIO): it is no regular file, as a pipe is not.
+        struct stat named;
+        if (err == ENXIO && ::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode))
+            throw OpenError(path, kNotARegularFile);
+        throw OpenError(path, SystemErrorText(err));
+    }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         const int err = errno;

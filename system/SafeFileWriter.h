@@ -23,10 +23,15 @@
 // when those cannot be copied, "Cannot create file ..." is thrown) and takes the target's
 // place in one step on Commit, after it is on disk, the target's last check coming right
 // before that step. Where no such file can stand in for the target (the folder admits no new
-// file, or on Windows the file has other names), the content is kept until it is written
-// over the target in place, once the space is reserved; any other failure to make the new
-// file throws "Cannot create file ..." with the system's reason, as does a replacement that
-// another program's handle on the target prevents (Windows). Any failure to write throws
+// file or lets no name be removed, such as an append-only one, or on Windows the file has
+// other names), the content is kept until it is written over the target in place, once the
+// space is reserved and the size limit (RLIMIT_FSIZE) allows it; another program that
+// appends to, shortens, moves or removes the target during that overwrite stops it with the
+// changed error, and the final truncation never cuts what that program wrote. Any other
+// failure to make the new file throws "Cannot create file ..." with the system's reason, as
+// does a replacement that another program's handle on the target prevents (Windows). Where
+// the new file must have a name from the start, a signal that would end the program stops
+// the writing, the name goes, and then the signal takes effect. Any failure to write throws
 // "Stream write error"; a writer destroyed without Commit leaves the target as it was and
 // nothing beside it.
 class SafeFileWriter
@@ -41,8 +46,8 @@ public:
     void Write(std::string_view bytes);
 
     // Where the content goes over the target in place: writes it there a piece at a time,
-    // calling idle between the pieces. INT, TERM and HUP arriving meanwhile take effect once
-    // the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
+    // calling idle between the pieces. A signal that would end the program (see
+    // DeferredSignals) arriving meanwhile takes effect once the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
     void Overwrite(const std::function<void()> &idle = {});
 
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.

@@ -10,13 +10,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -120,6 +126,45 @@ bool IsMountPoint(int folder, const std::string &name)
     return (file.stx_mask & parent.stx_mask & STATX_MNT_ID) != 0 && file.stx_mnt_id != parent.stx_mnt_id;
 }
 
+// Whether the folder admits new names but lets none be removed or renamed (append-only),
+// or admits none at all (immutable): a new file named there could never go again.
+bool KeepsEveryName(int folder)
+{
+    struct statx status
+    {};
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &status) == 0
+        && (status.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))
+               == (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))
+        return (status.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
+    // Not told by statx: the flags themselves, where the folder may be opened to ask.
+    FileDescriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return fd.get() >= 0 && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0
+           && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// The largest file this process may write (RLIMIT_FSIZE): a write past it fails, and
+// raises SIGXFSZ, whose default ends the program.
+std::size_t LargestFileAllowed()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Whether the file system holding fd has room for count more bytes, as far as it tells.
+bool RoomFor(int fd, std::size_t count)
+{
+    struct statvfs room
+    {};
+    if (count == 0 || ::fstatvfs(fd, &room) != 0 || room.f_frsize == 0)
+        return true;
+    // The blocks kept for the administrator are open to root.
+    const auto blocks = static_cast<unsigned long long>(::geteuid() == 0 ? room.f_bfree : room.f_bavail);
+    return blocks >= (count + room.f_frsize - 1) / room.f_frsize;
+}
+
 } // namespace
 
 class SafeFileWriter::Impl
@@ -139,6 +184,7 @@ private:
     void lock();
     bool nameHolds(bool sameState) const;
     void checkUnchanged() const;
+    void checkStillThere(std::uint64_t size) const;
     void openNewFile();
     void nameNewFile();
     void commitNewFile();
@@ -154,10 +200,14 @@ private:
     {};
     // The new content's own file, while one stands in for the target.
     FileDescriptor newFile_;
+    // While the new file has a name from the start, the signals that would end the program
+    // wait until that name is gone. Outlives the name.
+    std::optional<DeferredSignals> namedHold_;
     // Its hidden name: from the start where the file system makes no unnamed file, else only
     // from the moment before it replaces the target.
     OwnedName newName_;
     std::size_t written_ = 0;
+    const std::size_t largest_ = LargestFileAllowed();
     // The new content, where it must wait to be written over the target in place.
     bool inPlace_ = false;
     bool overwritten_ = false;
@@ -172,10 +222,12 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read) : pa
         openByPath();
     if (::fstat(target_.get(), &status_) != 0)
         throw CreateError(path_, SystemErrorText(errno));
-    // A file with other names would be parted from them by a replacement, and a file
-    // mounted on its own cannot be replaced.
+    // A file with other names would be parted from them by a replacement, a file mounted on
+    // its own cannot be replaced, and a folder that keeps every name would keep the new
+    // file's name beside it.
     if (identity_.Folder() >= 0 && status_.st_nlink == 1
-        && !IsMountPoint(static_cast<int>(identity_.Folder()), identity_.Name()))
+        && !IsMountPoint(static_cast<int>(identity_.Folder()), identity_.Name())
+        && !KeepsEveryName(static_cast<int>(identity_.Folder())))
         openNewFile();
     inPlace_ = newFile_.get() < 0;
 }
@@ -185,6 +237,9 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read) : pa
 void SafeFileWriter::Impl::openRead()
 {
     const int folder = static_cast<int>(identity_.Folder());
+    // A folder that could not be opened (a path too long, no descriptor left) is not a change.
+    if (folder < 0 && identity_.FolderError() != 0)
+        throw CreateError(path_, SystemErrorText(identity_.FolderError()));
     if (folder < 0)
         throw ChangedError(path_);
     // Opening for writing proves that we may write the file before anything changes.
@@ -206,8 +261,13 @@ void SafeFileWriter::Impl::openRead()
 void SafeFileWriter::Impl::openByPath()
 {
     target_ = FileDescriptor(::open(path_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    if (target_.get() < 0)
-        throw CreateError(path_, SystemErrorText(errno));
+    if (target_.get() < 0) {
+        const int err = errno;
+        struct stat named;
+        if (err == ENXIO && ::stat(path_.c_str(), &named) == 0 && S_ISSOCK(named.st_mode))
+            throw CreateError(path_, kNotARegularFile);
+        throw CreateError(path_, SystemErrorText(err));
+    }
     struct stat status;
     if (::fstat(target_.get(), &status) != 0)
         throw CreateError(path_, SystemErrorText(errno));
@@ -260,7 +320,11 @@ void SafeFileWriter::Impl::openNewFile()
     OwnedName name;
     if (fd.get() < 0) {
         // Refused (EOPNOTSUPP, EISDIR, EINVAL: no unnamed files here), or the folder admits
-        // no new file at all, which the named file finds out too.
+        // no new file at all, which the named file finds out too. From its naming on, a
+        // signal that would end the program waits for the name's removal.
+        namedHold_.emplace();
+        if (DeferredSignals::Arrived())
+            throw WriteError();
         for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
             std::string hidden = HiddenName(identity_.Name());
             fd = FileDescriptor(
@@ -268,15 +332,21 @@ void SafeFileWriter::Impl::openNewFile()
             if (fd.get() >= 0)
                 name = OwnedName(folder, std::move(hidden));
             else if (errno != EEXIST)
-                return;
+                break;
         }
-        if (fd.get() < 0)
+        if (fd.get() < 0) {
+            namedHold_.reset();
             return;
+        }
     }
     // Giving the file another owner needs privileges; without them the target is
     // overwritten in place, which keeps everything it carries.
-    if (::fchown(fd.get(), status_.st_uid, status_.st_gid) != 0 || ::fchmod(fd.get(), status_.st_mode & 07777) != 0)
+    if (::fchown(fd.get(), status_.st_uid, status_.st_gid) != 0 || ::fchmod(fd.get(), status_.st_mode & 07777) != 0) {
+        // The name goes before the signals held for it are let through.
+        name = OwnedName();
+        namedHold_.reset();
         return;
+    }
     // A copy that fails (an input/output error, no space for the attributes) fails the save
     // before anything is written rather than quietly losing what the file carries.
     if (const int err = CopyAccessAndAttributes(path_, target_.get(), path_, fd.get()); err != 0)
@@ -287,6 +357,13 @@ void SafeFileWriter::Impl::openNewFile()
 
 void SafeFileWriter::Impl::write(std::string_view bytes)
 {
+    // Past the size limit the write would fail half done, or the program end on SIGXFSZ.
+    if (bytes.size() > largest_ - std::min(largest_, written_))
+        throw WriteError();
+    // A signal held while the new file has a name: the run stops, the name goes, and the
+    // signal takes effect.
+    if (namedHold_ && DeferredSignals::Arrived())
+        throw WriteError();
     if (!inPlace_) {
         if (!WriteAllAt(newFile_.get(), written_, bytes))
             throw WriteError();
@@ -324,15 +401,22 @@ void SafeFileWriter::Impl::overwrite(const std::function<void()> &idle)
     kept_.clear();
 }
 
-// Overwrites the target in place with the pieces next() gives, after reserving the space
-// they need, so a full disk is found before the first byte of the old content is touched.
-// INT, TERM and HUP wait until the whole new content is there; a kill cannot be held.
+// Overwrites the target in place with the pieces next() gives, after making sure they fit
+// (the size limit, the room on the disk, reserved where the file system can), so a save
+// that cannot complete is found before the first byte of the old content is touched. The
+// signals that would end the program wait until the whole new content is there; a kill
+// cannot be held. Another program that appends to, shortens, moves or removes the file
+// meanwhile stops the overwrite where it is, before the final truncation could cut what
+// that program wrote.
 void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
                                             const std::function<void()> &idle)
 {
     const int fd = target_.get();
     const auto oldSize = static_cast<std::size_t>(status_.st_size);
     const DeferredSignals held;
+    // One already held: the program is to end, and no overwrite begins.
+    if (DeferredSignals::Arrived() || total > largest_ || (total > oldSize && !RoomFor(fd, total - oldSize)))
+        throw WriteError();
     if (total > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(total)) != 0) {
         const bool unsupported = errno == EOPNOTSUPP;
         if (!unsupported || total > oldSize) {
@@ -341,6 +425,12 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
             throw WriteError();
         }
     }
+    // The size the file has now, with the reservation: any other size is another program's.
+    struct stat reserved
+    {};
+    if (::fstat(fd, &reserved) != 0)
+        throw WriteError();
+    const auto size = static_cast<std::uint64_t>(reserved.st_size);
     // The pump runs between the pieces, but its failure waits until the content is whole.
     std::exception_ptr idleFailure;
     std::size_t offset = 0;
@@ -352,15 +442,29 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
                 idleFailure = std::current_exception();
             }
         }
+        checkStillThere(size);
         if (!WriteAllAt(fd, offset, piece))
             throw WriteError();
         offset += piece.size();
     }
+    checkStillThere(size);
     if (::ftruncate(fd, static_cast<off_t>(total)) != 0)
         throw WriteError();
+    checkStillThere(total);
     overwritten_ = true;
     if (idleFailure)
         std::rethrow_exception(idleFailure);
+}
+
+// During an overwrite in place: the file has the size given and is still at its name.
+void SafeFileWriter::Impl::checkStillThere(std::uint64_t size) const
+{
+    struct stat now
+    {};
+    if (::fstat(target_.get(), &now) != 0 || static_cast<std::uint64_t>(now.st_size) != size)
+        throw ChangedError(path_);
+    if (identity_.Folder() >= 0 && !nameHolds(false))
+        throw ChangedError(path_);
 }
 
 void SafeFileWriter::Impl::commit()
@@ -402,8 +506,8 @@ void SafeFileWriter::Impl::commitNewFile()
     const int folder = static_cast<int>(identity_.Folder());
     const char *const name = identity_.Name().c_str();
     {
-        // Between naming the new file and the old one's removal, INT, TERM and HUP wait:
-        // they leave no name beside the file.
+        // Between naming the new file and the old one's removal, the signals that would end
+        // the program wait: they leave no name beside the file.
         const DeferredSignals held;
         if (newName_.empty())
             nameNewFile();
@@ -436,6 +540,8 @@ void SafeFileWriter::Impl::commitNewFile()
     }
     // After fsync, closing has nothing left to report.
     newFile_ = FileDescriptor();
+    // No name of ours is left: what was held takes effect.
+    namedHold_.reset();
     SyncFolder(folder);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -68,6 +69,20 @@ public:
 
     // Lines in the piece rewritten last.
     std::size_t Lines() const { return count_.lines; }
+
+    // Takes now the memory a piece of short lines needs (its bytes, a tail's first read,
+    // the parts of its rewrite), so that it is there when the workers are short of it.
+    void Reserve()
+    {
+        in_.reserve(text_.RoomFor(pieceBytes_ + 1));
+        room_.reserve(text_.RoomFor(kFirstTailUnits));
+        tail_.reserve(kFirstTailUnits);
+        while (keep_.spares.size() < 2) {
+            RawBuffer<char> spare;
+            spare.reserve(kRewritePieceBytes);
+            keep_.spares.push_back(std::move(spare));
+        }
+    }
 
     // Hands the rewrite of the piece to emit, part by part.
     void HandOn(const std::function<void(RawBuffer<char> &)> &emit)
@@ -152,6 +167,8 @@ class HeldBackSteps
 {
 public:
     explicit HeldBackSteps(const std::function<void(std::size_t)> &lines) : lines_(lines) {}
+    HeldBackSteps(const HeldBackSteps &) = delete;
+    HeldBackSteps &operator=(const HeldBackSteps &) = delete;
 
     void Piece(std::size_t count)
     {
@@ -177,6 +194,10 @@ private:
 // The workers and what they share with the calling thread. A worker that has rewritten a
 // piece parks it; whichever worker finds the next piece to hand on parked hands on every
 // parked piece in order, while the other goes on with the next piece instead of waiting.
+// How much memory the workers hold at once depends on how far they get ahead, which the
+// scheduler decides: a worker short of memory for its own work stops them all, and the
+// calling thread goes on alone from the first piece not handed on, with memory it took
+// before they started. Whether a run completes does not depend on how busy the machine is.
 class Workers
 {
 public:
@@ -206,17 +227,19 @@ public:
         return StartThreads(threads_, count, [this] { work(); });
     }
 
-    // Calls lines() for each piece once it is handed on, idle while waiting; throws the
-    // first failure.
-    void Follow(const std::function<void(std::size_t)> &lines, const std::function<void()> &idle)
+    // Steps each piece once it is handed on, idle while waiting; throws the first failure.
+    // Returns the number of pieces handed on: fewer than all where a worker was short of
+    // memory, and the rest is the caller's.
+    std::size_t Follow(HeldBackSteps &steps, const std::function<void()> &idle)
     {
-        HeldBackSteps steps(lines);
         for (std::size_t piece = 0; piece < pieces_; ++piece) {
             std::size_t count;
             {
                 std::unique_lock lock(mutex_);
-                const auto ready = [&] { return handedOn_ > piece || failure_; };
+                const auto ready = [&] { return handedOn_ > piece || failure_ || (shortOfMemory_ && !handingOn_); };
                 WaitPumping(changed_, lock, ready, idle);
+                if (handedOn_ <= piece && !failure_)
+                    return piece;
                 if (handedOn_ <= piece) {
                     const std::exception_ptr failure = failure_;
                     lock.unlock();
@@ -232,7 +255,7 @@ public:
             }
             changed_.notify_all();
         }
-        steps.End();
+        return pieces_;
     }
 
 private:
@@ -249,6 +272,8 @@ private:
     {
         try {
             workOnPieces();
+        } catch (const std::bad_alloc &) {
+            stopShortOfMemory();
         } catch (...) {
             // Out of memory for a worker's own buffers: the run fails with it.
             const std::lock_guard lock(mutex_);
@@ -280,6 +305,12 @@ private:
                 failure = std::current_exception();
             }
             lock.lock();
+            if (failure && IsShortOfMemory(failure)) {
+                // Not handed on: the calling thread rewrites it again, and what follows.
+                lock.unlock();
+                stopShortOfMemory();
+                return;
+            }
             Parked &parked = parked_[index % kAhead];
             own.GiveParts(parked.parts);
             parked.lines = own.Lines();
@@ -291,6 +322,27 @@ private:
             if (failure)
                 return;
         }
+    }
+
+    static bool IsShortOfMemory(const std::exception_ptr &failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc &) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // No more pieces are taken or handed on; the calling thread takes over once the hand-on
+    // under way is done.
+    void stopShortOfMemory()
+    {
+        const std::lock_guard lock(mutex_);
+        shortOfMemory_ = true;
+        stopping_ = true;
+        changed_.notify_all();
     }
 
     // Hands on the parked pieces from the next one in order, as long as there are; holds
@@ -346,6 +398,7 @@ private:
     bool handingOn_ = false;
     std::exception_ptr failure_;
     bool stopping_ = false;
+    bool shortOfMemory_ = false;
 };
 
 } // namespace
@@ -356,17 +409,18 @@ void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t w
 {
     const std::size_t length = text.Length();
     const std::size_t pieces = length / pieceBytes + (length % pieceBytes != 0);
+    // The calling thread's memory first: should the workers run short, it goes on alone.
+    PieceWork own(text, pieceBytes);
+    own.Reserve();
+    HeldBackSteps steps(lines);
+    std::size_t piece = 0;
     if (pieces > 1 && workers > 0) {
         Workers pool(text, pieceBytes, pieces, emit);
-        if (pool.Start(workers) > 0) {
-            pool.Follow(lines, idle);
-            return;
-        }
+        if (pool.Start(workers) > 0)
+            piece = pool.Follow(steps, idle);
     }
     // The lines of a small file are all stepped before its new content is opened.
-    PieceWork own(text, pieceBytes);
-    HeldBackSteps steps(lines);
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
+    for (; piece < pieces; ++piece) {
         try {
             own.Rewrite(piece);
         } catch (const Exception &) {
@@ -378,4 +432,5 @@ void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t w
             steps.End();
         own.HandOn(emit);
     }
+    steps.End();
 }

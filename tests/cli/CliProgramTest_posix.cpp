@@ -12,10 +12,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -527,6 +532,77 @@ TEST(CliProgram, LeavesAReadOnlyFileAsItWas)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, Line(name + ": Cannot create file \"" + name + "\". Permission denied."));
     EXPECT_EQ(ReadBytes(name), kVarnuFixture);
+}
+
+// Standard error a pipe whose reader has gone: each report line fails, and the files are
+// converted all the same, each of them whole (a second name makes the save go in place).
+TEST(CliProgram, AReportLineThatCannotBeWrittenStopsNoFile)
+{
+    TempDir dir;
+    const std::vector<std::string> names = {dir.file("a.csv"), dir.file("b.csv"), dir.file("c.csv")};
+    std::vector<std::string> arguments = {kProgram, "--verbose", "--jobs", "1"};
+    for (const std::string &name : names) {
+        WriteBytes(name, kVarnuFixture);
+        ASSERT_EQ(::link(name.c_str(), (name + ".link").c_str()), 0);
+        arguments.push_back(name);
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The signal's disposition as a shell gives it: the default.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int failed = ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    ASSERT_EQ(failed, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    for (const std::string &name : names) {
+        EXPECT_EQ(ReadBytes(name), kBrellocFixture) << name;
+        EXPECT_EQ(ReadBytes(name + ".link"), kBrellocFixture) << name;
+    }
+}
+
+// Far more jobs than the descriptors serve: the jobs are fewer, and every file converts.
+TEST(CliProgram, JobsAreCappedByTheDescriptorLimit)
+{
+    // Big enough that the jobs overlap.
+    std::string input = "Date,Open,High,Low,Close,Volume\r\n";
+    std::string converted;
+    while (input.size() < (std::size_t(256) << 10)) {
+        input += "2020-01-10,1,2,3,4,5\r\n";
+        converted += "2020.01.10,00:00,1,2,3,4\r\n";
+    }
+    TempDir dir;
+    std::vector<std::string> arguments = {"-c", "ulimit -n 40 && exec \"$0\" \"$@\"", kProgram, "--jobs", "1000"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) {
+        names.push_back(dir.file("f" + std::to_string(i) + ".csv"));
+        WriteBytes(names.back(), input);
+        arguments.push_back(names.back());
+    }
+    const ProgramResult result = RunProgram("/bin/sh", arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    for (const std::string &name : names)
+        EXPECT_TRUE(ReadBytes(name) == converted) << name;
 }
 
 } // namespace

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +58,50 @@ TEST(ConvertFile, RefusesWhatIsNotARegularFile)
     EXPECT_EQ(ConvertError(dir.path(), lines), "Cannot open file \"" + dir.path() + "\". Is a directory");
     EXPECT_EQ(ConvertError(fifo, lines), "Cannot open file \"" + fifo + "\". Not a regular file");
     EXPECT_EQ(ConvertError("/dev/zero", lines), "Cannot open file \"/dev/zero\". Not a regular file");
+    // A socket cannot be opened at all: it is no regular file either.
+    const std::string socketName = dir.file("socket");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketName.size(), sizeof address.sun_path);
+    socketName.copy(address.sun_path, socketName.size());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    EXPECT_EQ(ConvertError(socketName, lines), "Cannot open file \"" + socketName + "\". Not a regular file");
+    ::close(listening);
+}
+
+// A file whose whole path is longer than PATH_MAX, reached by a relative one: converted as
+// any other. A path that long given whole cannot be opened, and says so.
+TEST(ConvertFile, APathLongerThanPathMax)
+{
+    TempDir dir;
+    const std::string told = RunInChild([&] {
+        const std::string part(200, 'd');
+        std::string whole = dir.path();
+        if (::chdir(dir.path().c_str()) != 0)
+            return std::string("<cannot enter the folder>");
+        int depth = 0;
+        for (; whole.size() <= PATH_MAX + 100; ++depth) {
+            if (::mkdir(part.c_str(), 0755) != 0 || ::chdir(part.c_str()) != 0)
+                return std::string("<cannot make the folders>");
+            whole += "/" + part;
+        }
+        whole += "/records.csv";
+        WriteBytes("records.csv", kVarnuFixture);
+        LineList lines;
+        std::string story = "relative: " + ConvertError("records.csv", lines);
+        story += "\nfile: " + ReadBytes("records.csv");
+        story += "\nbeside it: " + ListFolder(".");
+        const std::string message = ConvertError(whole, lines);
+        story += "\nwhole: " + std::string(message == "Cannot open file \"" + whole + "\". File name too long" ? "too long" : message);
+        // Removed here: the test's own clean-up cannot reach that deep.
+        ::unlink("records.csv");
+        for (; depth > 0; --depth)
+            if (::chdir("..") != 0 || ::rmdir(part.c_str()) != 0)
+                return story + "\n<cannot remove the folders>";
+        return story;
+    });
+    EXPECT_EQ(told, "relative: \nfile: " + std::string(kBrellocFixture) + "\nbeside it: records.csv\nwhole: too long");
 }
 
 TEST(ConvertFile, FailsToOpenAFileLockedForWriting)

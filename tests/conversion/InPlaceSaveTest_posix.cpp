@@ -1,52 +1,250 @@
 // Saves that overwrite the file in place, where no new file can take its place: a file with
-// another hard link, a file mounted on its own. An interrupt, a termination request or a
-// hang-up that comes during the overwrite takes effect once the whole new content is there.
+// another hard link, a file mounted on its own, a folder that keeps every name. Every signal
+// that would end the program and comes during the overwrite takes effect once the whole new
+// content is there; a save that cannot complete (the size limit) leaves the file untouched;
+// another program that changes the file meanwhile is told of, and nothing it wrote is cut.
+// Where the new file has a name from the start, a signal removes it before the end.
 #include "ChildProcess.h"
 #include "ConvertError.h"
 #include "ConvertFile.h"
+#include "FileSystemFolder.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
+#include "SyscallFault.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-TEST(InPlaceSave, ASignalDuringTheOverwriteTakesEffectOnceTheFileIsWhole)
+// Some megabytes, so that the overwrite goes in more than one piece.
+struct BigText
 {
-    // Some megabytes, so that the overwrite goes in more than one piece.
     std::string input = "Date,Open,High,Low,Close,Volume\r\n";
     std::string converted;
-    while (input.size() < (std::size_t(6) << 20)) {
-        input += "2020-01-10,1,2,3,4,5\r\n";
-        converted += "2020.01.10,00:00,1,2,3,4\r\n";
+
+    BigText()
+    {
+        while (input.size() < (std::size_t(6) << 20)) {
+            input += "2020-01-10,1,2,3,4,5\r\n";
+            converted += "2020.01.10,00:00,1,2,3,4\r\n";
+        }
     }
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signal));
+};
+
+// Converts name in place, calling act once when the first new bytes are in the file: the
+// overwrite has begun. Returns the message, and whether act was called.
+std::string ConvertActingAtTheFirstWrite(const std::string &name, const std::function<void()> &act)
+{
+    const int watch = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    LineList lines;
+    HeadlessGauge gauge;
+    bool acted = false;
+    const std::string message = ConvertError(name, lines, gauge, [&] {
+        if (acted || gauge.Progress() != gauge.MaxValue())
+            return;
+        char first[4] = {};
+        if (::pread(watch, first, sizeof first, 0) == 4 && std::memcmp(first, "2020", 4) == 0) {
+            acted = true;
+            act();
+        }
+    });
+    ::close(watch);
+    return std::string(acted ? "" : "<never acted> ") + message;
+}
+
+// No core file from the signals whose default dumps one.
+void NoCoreFiles()
+{
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+TEST(InPlaceSave, ASignalDuringTheOverwriteTakesEffectOnceTheFileIsWhole)
+{
+    const BigText text;
+    const int signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2,  SIGVTALRM,
+                           SIGPROF, SIGXCPU, SIGXFSZ,   SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    for (const int signal : signals) {
+        SCOPED_TRACE(std::to_string(signal) + " " + strsignal(signal));
         TempDir dir;
         const std::string name = dir.file("records.csv");
         const std::string other = dir.file("second-name.csv");
-        WriteBytes(name, input);
+        WriteBytes(name, text.input);
         ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
         const std::string told = RunInChild([&] {
+            NoCoreFiles();
             std::signal(signal, SIG_DFL);
-            const int watch = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            const std::string message = ConvertActingAtTheFirstWrite(name, [&] { ::kill(::getpid(), signal); });
+            return "the run went on after the signal: " + message;
+        });
+        EXPECT_EQ(told, "<child ended by signal " + std::to_string(signal) + ">");
+        EXPECT_TRUE(ReadBytes(name) == text.converted) << "the file is not the whole converted text";
+        EXPECT_TRUE(ReadBytes(other) == text.converted) << "the other name does not name the file any more";
+        EXPECT_EQ(ListFolder(dir.path()), "records.csv second-name.csv");
+    }
+}
+
+// A size limit below the new content's size: the save fails before a byte is written, and
+// the signal the limit raises does not end the program part way. In place (a second name)
+// and through a new file alike.
+TEST(InPlaceSave, ASaveBeyondTheFileSizeLimitLeavesTheFileUntouched)
+{
+    const BigText text;
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "through a new file");
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, text.input);
+        if (inPlace) {
+            ASSERT_EQ(::link(name.c_str(), dir.file("second-name.csv").c_str()), 0);
+        }
+        const std::string told = RunInChild([&] {
+            NoCoreFiles();
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = text.input.size();
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LineList lines;
+            return ConvertError(name, lines);
+        });
+        EXPECT_EQ(told, "Stream write error");
+        EXPECT_TRUE(ReadBytes(name) == text.input) << "the file was touched";
+        EXPECT_EQ(ListFolder(dir.path()), inPlace ? "records.csv second-name.csv" : "records.csv");
+    }
+}
+
+// Another program changes the file once its overwrite has begun: the save stops with the
+// changed message, and what that program wrote is still there.
+TEST(InPlaceSave, AChangeDuringTheOverwriteIsToldAndNothingWrittenIsCut)
+{
+    const BigText text;
+    const std::string appended = "2020-01-14,1,2,3,4,5\r\n";
+    const struct
+    {
+        const char *what;
+        std::function<void(const std::string &name)> change;
+        // What the file holds afterwards, from the whole new content.
+        std::function<bool(const std::string &after)> holds;
+    } cases[] = {
+        {"appended to",
+         [&](const std::string &name) {
+             const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+             ASSERT_EQ(::write(fd, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+             ::close(fd);
+         },
+         [&](const std::string &after) { return after.ends_with(appended); }},
+        {"truncated", [](const std::string &name) { ASSERT_EQ(::truncate(name.c_str(), 100), 0); },
+         [](const std::string &after) { return after.size() == 100; }},
+        {"moved away",
+         [](const std::string &name) { ASSERT_EQ(::rename(name.c_str(), (name + ".moved").c_str()), 0); },
+         [](const std::string &) { return true; }},
+        {"deleted", [](const std::string &name) { ASSERT_EQ(::unlink(name.c_str()), 0); },
+         [](const std::string &) { return true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        const std::string other = dir.file("second-name.csv");
+        WriteBytes(name, text.input);
+        ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+        const std::string told =
+            RunInChild([&] { return ConvertActingAtTheFirstWrite(name, [&] { c.change(name); }); });
+        EXPECT_EQ(told,
+                  "Cannot create file \"" + name + "\". The file was changed by another program during the conversion");
+        EXPECT_TRUE(c.holds(ReadBytes(other)));
+    }
+}
+
+// Sets or clears the append-only attribute of a folder; false where it cannot be had.
+bool SetAppendOnly(const std::string &folder, bool on, std::string &why)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (!done)
+        why = std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+// A folder that takes new names but lets none go (append-only): a new file named there
+// would stay for good, so the save goes in place and nothing is left beside the file.
+TEST(InPlaceSave, AnAppendOnlyFolderGetsNothingBesideTheFile)
+{
+    for (const auto type : {FileSystemFolder::Type::Ext4, FileSystemFolder::Type::Tmpfs}) {
+        for (const bool unnamedFiles : {true, false}) {
+            SCOPED_TRACE(std::string(TypeName(type)) + (unnamedFiles ? ", unnamed files" : ", named files only"));
+            const FileSystemFolder folder(type);
+            if (!folder.ready()) {
+                std::printf("%s: %s; skipped\n", TypeName(type), folder.whyNot().c_str());
+                continue;
+            }
+            const std::string inner = folder.file("kept");
+            ASSERT_EQ(::mkdir(inner.c_str(), 0755), 0);
+            const std::string name = inner + "/records.csv";
+            WriteBytes(name, kVarnuFixture);
+            std::string why;
+            if (!SetAppendOnly(inner, true, why)) {
+                std::printf("%s: no append-only attribute here (%s); skipped\n", TypeName(type), why.c_str());
+                continue;
+            }
+            const std::string told = RunInChild([&] {
+                if (!unnamedFiles && !RefuseUnnamedFiles(EOPNOTSUPP))
+                    return std::string("<cannot refuse unnamed files here>");
+                LineList lines;
+                return ConvertError(name, lines);
+            });
+            const std::string after = ReadBytes(name);
+            const std::string beside = ListFolder(inner);
+            ASSERT_TRUE(SetAppendOnly(inner, false, why)) << why;
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(after, kBrellocFixture);
+            EXPECT_EQ(beside, "records.csv");
+        }
+    }
+}
+
+// Where the new file must have a name from the start (no unnamed files), a signal that
+// would end the program during the rewrite removes that name first.
+TEST(InPlaceSave, ASignalRemovesTheNamedNewFileBeforeTheEnd)
+{
+    const BigText text;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
+        SCOPED_TRACE(std::to_string(signal) + " " + strsignal(signal));
+        TempDir dir;
+        const std::string name = dir.file("records.csv");
+        WriteBytes(name, text.input);
+        const std::string told = RunInChild([&] {
+            NoCoreFiles();
+            if (!RefuseUnnamedFiles(EOPNOTSUPP))
+                return std::string("<cannot refuse unnamed files here>");
+            std::signal(signal, SIG_DFL);
             LineList lines;
             HeadlessGauge gauge;
             bool sent = false;
             const std::string message = ConvertError(name, lines, gauge, [&] {
-                if (sent || gauge.Progress() != gauge.MaxValue())
-                    return;
-                // The first new bytes are there: the overwrite has begun.
-                char first[4] = {};
-                if (::pread(watch, first, sizeof first, 0) == 4 && std::memcmp(first, "2020", 4) == 0) {
+                // Once the new file stands beside the old one.
+                if (!sent && ListFolder(dir.path()) != "records.csv") {
                     sent = true;
                     ::kill(::getpid(), signal);
                 }
@@ -54,9 +252,8 @@ TEST(InPlaceSave, ASignalDuringTheOverwriteTakesEffectOnceTheFileIsWhole)
             return std::string(sent ? "the run went on after the signal: " : "no signal was sent: ") + message;
         });
         EXPECT_EQ(told, "<child ended by signal " + std::to_string(signal) + ">");
-        EXPECT_TRUE(ReadBytes(name) == converted) << "the file is not the whole converted text";
-        EXPECT_TRUE(ReadBytes(other) == converted) << "the other name does not name the file any more";
-        EXPECT_EQ(ListFolder(dir.path()), "records.csv second-name.csv");
+        EXPECT_TRUE(ReadBytes(name) == text.input) << "the file was touched";
+        EXPECT_EQ(ListFolder(dir.path()), "records.csv");
     }
 }
 

@@ -14,12 +14,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +73,8 @@ TEST(ResourceFaults, RunningOutOfFileDescriptors)
     };
     const Case cases[] = {
         {"none left for the load", true, 0, "Cannot open file \"%s\". Too many open files", kVarnuFixture},
+        // The file opens, and its folder cannot: the save says why, not that the file changed.
+        {"one left for the load", true, 1, "Cannot create file \"%s\". Too many open files", kVarnuFixture},
         {"none left for the save", false, 0, "Cannot create file \"%s\". Too many open files", kVarnuFixture},
         // No descriptor for a new file beside it: the save overwrites the file in place.
         {"one left for the save", false, 1, "", kBrellocFixture},
@@ -128,6 +135,46 @@ std::string Utf16Le(const std::u16string &text)
     return bytes;
 }
 
+// Waits until every other thread of the process sleeps: a run's workers have then gone as far
+// ahead of the calling thread as they may, holding the most memory they ever hold at once,
+// as when the calling thread waits for a processor on a busy machine. Reads /proc with
+// memory of its own, since the process may have none to spare.
+void WaitForTheOtherThreadsToSleep()
+{
+    const long self = ::syscall(SYS_gettid);
+    for (int calm = 0; calm < 3;) {
+        const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (tasks < 0)
+            return;
+        bool asleep = true;
+        alignas(8) char entries[4096];
+        for (long got; (got = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
+            for (long at = 0; at < got;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
+                at += entry->d_reclen;
+                const long id = std::strtol(entry->d_name, nullptr, 10);
+                if (id <= 0 || id == self)
+                    continue;
+                char path[64];
+                std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", id);
+                const int stat = ::open(path, O_RDONLY | O_CLOEXEC);
+                char line[512] = {};
+                const ssize_t length = stat >= 0 ? ::read(stat, line, sizeof line - 1) : -1;
+                if (stat >= 0)
+                    ::close(stat);
+                const char *const close = length > 0 ? std::strrchr(line, ')') : nullptr;
+                // R: running or waiting for a processor; D: in the middle of a read.
+                if (close && (close[2] == 'R' || close[2] == 'D'))
+                    asleep = false;
+            }
+        }
+        ::close(tasks);
+        calm = asleep ? calm + 1 : 0;
+        if (!asleep)
+            ::sched_yield();
+    }
+}
+
 // Memory runs out at every point of a run in turn, from the load to the save: a limit on
 // the address space that rises step by step. Each run must end with the capacity error
 // and the file unchanged, or complete with the whole converted text.
@@ -176,7 +223,16 @@ TEST(ResourceFaults, RunningOutOfMemoryAnywhere)
                 long pumps = 0;
                 {
                     LineList lines;
-                    story = ConvertError(name, lines, [&] { ++pumps; });
+                    HeadlessGauge gauge;
+                    bool waited = false;
+                    story = ConvertError(name, lines, gauge, [&] {
+                        ++pumps;
+                        // Once in the rewrite: the calling thread falls behind its workers.
+                        if (!waited && gauge.Progress() > 0) {
+                            waited = true;
+                            WaitForTheOtherThreadsToSleep();
+                        }
+                    });
                 }
                 ::setrlimit(RLIMIT_AS, &saved);
                 const std::string after = ReadBytes(name);

@@ -1,8 +1,8 @@
 // Another program, ignoring the lock, shortens the file in place while a run reads it: at
 // the count, early in the line loop, at the last line. The run must not crash. Where it
-// still had bytes to read, it fails as a failing read does; once it has read all, its save
-// finds the file changed. Either way it leaves the file as the other program left it,
-// commits nothing and keeps no text. The next run works.
+// still had bytes to read, the read finds them gone; once it has read all, its save finds
+// the file changed. Either way it fails with the changed message, leaves the file as the
+// other program left it, commits nothing and keeps no text. The next run works.
 #include "ChildProcess.h"
 #include "ConvertError.h"
 #include "ConvertFile.h"
@@ -30,7 +30,7 @@ std::string BigVarnu()
 
 enum class Moment { Count, EarlyLine, LastLine };
 
-TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
+TEST(ShortenedDuringRun, TheRunFailsAsChangedAndTheFileStaysAsShortened)
 {
     const std::string input = BigVarnu();
     // What a whole run makes of it.
@@ -43,7 +43,6 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
         const char *what;
         Moment moment;
         std::size_t left;
-        bool readAll = false;
     } cases[] = {
         {"emptied while counted", Moment::Count, 0},
         {"cut mid-page while counted", Moment::Count, (std::size_t(1) << 20) + 123},
@@ -51,7 +50,7 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
         {"cut mid-page early in the loop", Moment::EarlyLine, (std::size_t(3) << 20) + 5},
         // Within the last page: no read faults, only the file's size tells.
         {"last bytes cut early in the loop", Moment::EarlyLine, input.size() - 7},
-        {"cut mid-page at the last line", Moment::LastLine, (std::size_t(2) << 20) + 77, true},
+        {"cut mid-page at the last line", Moment::LastLine, (std::size_t(2) << 20) + 77},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,12 +85,9 @@ TEST(ShortenedDuringRun, TheRunFailsAsAFailedReadAndTheFileStaysAsShortened)
             story += "\nsecond run: " + second + ReadBytes(name);
             return story;
         });
-        const std::string outcome =
-            std::string("message: ")
-            + (c.readAll ? "Cannot create file \"" + name
-                               + "\". The file was changed by another program during the conversion"
-                         : "Stream read error")
-            + "\nfile: as left\nbeside it: records.csv\nlines kept: 0\ntext kept: 0";
+        const std::string outcome = "message: Cannot create file \"" + name
+                                    + "\". The file was changed by another program during the conversion"
+                                    + "\nfile: as left\nbeside it: records.csv\nlines kept: 0\ntext kept: 0";
         EXPECT_EQ(told, "shortened: yes\n" + outcome + "\nsecond run: " + kBrellocFixture);
     }
 }
