@@ -42,8 +42,10 @@ LoadedText Packed(LoadedText text)
         units.append(text.units.data() + text.textStart, text.units.size() - text.textStart);
         text.units = std::move(units);
     } else {
-        const RawBuffer<char> whole = text.inFile ? text.InFile().ReadWhole(0) : RawBuffer<char>();
-        const std::string_view bytes = text.inFile ? std::string_view(whole.data(), whole.size()) : text.Narrow();
+        std::size_t start = 0;
+        const RawBuffer<char> whole = text.inFile ? text.InFile().ReadWhole(start) : RawBuffer<char>();
+        const std::string_view bytes =
+            text.inFile ? std::string_view(whole.data() + start, whole.size() - start) : text.Narrow();
         RawBuffer<char> narrow;
         narrow.append(bytes.data(), bytes.size());
         text.narrow = std::move(narrow);
