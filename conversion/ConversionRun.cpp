@@ -165,8 +165,8 @@ void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
     gauge_.SetBytesDone(0, total);
     std::optional<PieceWriter> writer(std::in_place, fileName_, PieceWriter::Writing::WhereHandedOn, text_.identity);
     RewriteLinesAbove(
-        text, [&](RawBuffer<char> &piece) { writer->Write(piece); }, [] {}, kReadPieceBytes, pump_,
-        kRewriteWorkers, counted);
+        text, [&](RawBuffer<char> &piece) { writer->Write(piece); }, [] {}, kReadPieceBytes, pump_, kRewriteWorkers,
+        counted);
     const std::size_t lines = counts.Lines(length);
     try {
         text_.file.CloseFile();

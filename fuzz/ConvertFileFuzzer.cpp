@@ -366,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Run fast = Convert(input, Path::Fast);
     for (const Path path : {Path::Fast, Path::Packed, Path::OnePass}) {
         const Run other = path == Path::Fast ? fast : Convert(input, path);
-        const std::string which = path == Path::Fast      ? "the run"
+        const std::string which = path == Path::Fast     ? "the run"
                                   : path == Path::Packed ? "a run without free room"
                                                          : "a run in one pass";
         Require(reference.error == other.error,

@@ -135,7 +135,9 @@ struct Input
 
 std::string DecodedInMemory(const std::string &text)
 {
-    return "\xEF\xBB\xBF" "D\xC3\xA4" + text.substr(2);
+    return "\xEF\xBB\xBF"
+           "D\xC3\xA4"
+           + text.substr(2);
 }
 
 TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)

@@ -154,7 +154,8 @@ TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
 // after the load.
 TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
 {
-    const std::string input = "\xEF\xBB\xBF" "D\xC3\xA4te,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n";
+    const std::string input = "\xEF\xBB\xBF"
+                              "D\xC3\xA4te,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n";
     std::string overwritten = input;
     overwritten[4] = ';';
     const struct

@@ -126,7 +126,8 @@ void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &
             std::vector<BreakCounts> counted;
             RewriteLinesAbove(
                 fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; }, piece,
-                {}, workers, [&](std::size_t index, const BreakCounts &counts) {
+                {}, workers,
+                [&](std::size_t index, const BreakCounts &counts) {
                     EXPECT_EQ(index, counted.size());
                     counted.push_back(counts);
                 });
