@@ -27,6 +27,7 @@ small=$((records / 5))
 "$generate" "$small" "$work/small.csv"
 { printf '\xef\xbb\xbf'; cat "$work/ansi.csv"; } > "$work/utf8.csv"
 { printf '\xff\xfe'; iconv -f ASCII -t UTF-16LE "$work/ansi.csv"; } > "$work/utf16.csv"
+tr -d '\r' < "$work/ansi.csv" > "$work/lf.csv"
 size_mb=$(( $(stat -c %s "$work/ansi.csv") / 1000000 ))
 size_mib=$(( $(stat -c %s "$work/ansi.csv") / 1048576 ))
 
@@ -62,23 +63,27 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Each cp row copies over its own earlier copy, of the same size, so that each run of cp
 # frees what it replaces as a run of the program does.
 row cp "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
+row dd "$(fresh ansi.csv)" "dd if=$work/run.csv of=$work/copy-dd.csv bs=128k status=none"
 row mawk "$(fresh ansi.csv)" "mawk -F, '$awk_rewrite' $work/run.csv > $work/awk.csv"
 row core "$(fresh ansi.csv)" "$bench $work/run.csv"
 row inplace "$(linked ansi.csv)" "$bench $work/run.csv"
 row window "$(fresh ansi.csv)" "$window_bench $work/run.csv"
 row utf8 "$(fresh utf8.csv)" "$bench $work/run.csv"
 row utf16 "$(fresh utf16.csv)" "$bench $work/run.csv"
+row lf "$(fresh lf.csv)" "$bench $work/run.csv"
 row small "$(fresh small.csv)" "$bench $work/run.csv"
 row cp-utf8 "$(fresh utf8.csv)" "cp $work/run.csv $work/copy-utf8.csv"
 row cp-utf16 "$(fresh utf16.csv)" "cp $work/run.csv $work/copy-utf16.csv"
 time_rounds
 t_cp=$(timing cp)
+t_dd=$(timing dd)
 t_awk=$(timing mawk)
 t_core=$(timing core)
 t_inplace=$(timing inplace)
 t_window=$(timing window)
 t_utf8=$(timing utf8)
 t_utf16=$(timing utf16)
+t_lf=$(timing lf)
 t_small=$(timing small)
 t_cp_utf8=$(timing cp-utf8)
 t_cp_utf16=$(timing cp-utf16)
@@ -102,8 +107,9 @@ done
 bash -c "$(linked ansi.csv)" && "$bench" "$work/run.csv" > /dev/null
 cmp -s "$work/run.csv" "$work/awk.csv" && cmp -s "$work/link.csv" "$work/awk.csv" && same_inplace=yes || same_inplace=NO
 rm -f "$work/link.csv"
-for input in utf8 utf16; do
-  cp "$work/$input.csv" "$work/run.csv"; "$bench" "$work/run.csv" > /dev/null
+# The whole figures of a run on the LF and UTF-16 files too: their memory.
+for input in utf8 utf16 lf; do
+  cp "$work/$input.csv" "$work/run.csv"; "$bench" "$work/run.csv" > "$work/$input.figures"
   cmp -s "$work/run.csv" "$work/awk.csv" && eval "same_$input=yes" || eval "same_$input=NO"
 done
 
@@ -112,9 +118,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
 verdict() { awk -v v="$1" -v op="$2" -v limit="$3" 'BEGIN{ok = (op == "<=") ? v <= limit : v >= limit; print ok ? "met" : "MISSED"}'; }
 
 printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x cp" "user s" "system s"
-for row in "cp=$t_cp" "cp, UTF-8 file=$t_cp_utf8" "cp, UTF-16 LE file (twice the size)=$t_cp_utf16" \
+for row in "cp=$t_cp" "dd bs=128k=$t_dd" "cp, UTF-8 file=$t_cp_utf8" "cp, UTF-16 LE file (twice the size)=$t_cp_utf16" \
            "mawk one-liner=$t_awk" "core mode=$t_core" "core, in place (a second hard link)=$t_inplace" "window mode=$t_window" \
-           "core, UTF-8 with mark=$t_utf8" "core, UTF-16 LE with mark=$t_utf16" "core, $small records=$t_small"; do
+           "core, UTF-8 with mark=$t_utf8" "core, UTF-16 LE with mark=$t_utf16" "core, LF breaks=$t_lf" "core, $small records=$t_small"; do
   IFS=: read -r median user system <<< "${row##*=}"
   printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_cp")")" "$user" "$system"
 done
@@ -126,6 +132,8 @@ core_rss=$(figure "peak resident" "$work/core.figures")
 window_rss=$(figure "peak resident" "$work/window.figures")
 core_private=$(figure "peak private" "$work/core.figures")
 window_private=$(figure "peak private" "$work/window.figures")
+lf_private=$(figure "peak private" "$work/lf.figures")
+utf16_private=$(figure "peak private" "$work/utf16.figures")
 repaints=$(awk '/^gauge repaints/ && $3 > max {max = $3} END {print max}' "$work/window.figures")
 silence=$(figure "longest silence" "$work/window.figures")
 document=$(awk '/^memo document/{print $3, $4}' "$work/window.figures" | sort -u | paste -sd/)
@@ -140,12 +148,15 @@ check "core mode / cp (the goal)" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")"
 check "in place / core mode" "$(ratio "$(wall "$t_inplace")" "$(wall "$t_core")")" "<=" 1.2
 check "mawk / core mode" "$(ratio "$(wall "$t_awk")" "$(wall "$t_core")")" ">=" 10
 check "window run / core run, click to saved" "$(ratio "$window_run" "$core_run")" "<=" 1.1
+check "window run, click to saved / dd bs=128k" "$(ratio "$window_run" "$(wall "$t_dd")")" "<=" 1.25
 check "longest stretch without events, click to saved, ms" "$silence" "<=" 50
 check "gauge repaints (window mode)" "$repaints" "<=" 101
 check "UTF-8 with mark / cp of that file" "$(ratio "$(wall "$t_utf8")" "$(wall "$t_cp_utf8")")" "<=" 2
 check "UTF-16 LE with mark / cp of that file" "$(ratio "$(wall "$t_utf16")" "$(wall "$t_cp_utf16")")" "<=" 2
 check "private memory peak / file size (core)" "$(ratio "$core_private" "$size_mib")" "<=" 0.25
 check "private memory peak / file size (window)" "$(ratio "$window_private" "$size_mib")" "<=" 0.25
+check "private memory peak / file size (core, LF)" "$(ratio "$lf_private" "$size_mib")" "<=" 0.25
+check "private memory peak / file size (core, UTF-16 LE)" "$(ratio "$utf16_private" "$size_mib")" "<=" 0.25
 check "$records records / $small records" "$(ratio "$(wall "$t_core")" "$(wall "$t_small")")" "<=" 5.5
 printf '%-52s %10s\n' "run, click to saved, median s (core / window)" "$core_run / $window_run"
 printf '%-52s %10s\n' "window mode / core mode, whole programs" "$(ratio "$(wall "$t_window")" "$(wall "$t_core")")"
@@ -154,7 +165,7 @@ printf '%-52s %10s\n' "peak resident memory, MB (core / window)" "$core_rss / $w
 printf '%-52s %10s\n' "before the first line and after the last, ms, worst" "$load_save"
 printf '%-52s %10s\n' "memo document during the window run" "$document"
 printf '%-52s %10s\n' "output equals mawk's (core / window)" "$same / $same_window"
-printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE)" "$same_utf8 / $same_utf16"
+printf '%-52s %10s\n' "output equals mawk's (UTF-8 / UTF-16 LE / LF)" "$same_utf8 / $same_utf16 / $same_lf"
 printf '%-52s %10s\n' "output equals mawk's (in place, both names)" "$same_inplace"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -201,12 +212,19 @@ windows_block() {
   row core-beside "$(fresh ansi.csv)" "$bench $work/run.csv"
   row wine-copy "$fresh_server; $fresh_input" "$as_wine wine cmd /c copy /y '$dos_dir\\run.csv' '$dos_dir\\copy.csv' >/dev/null"
   row wine-bench "$fresh_server; $fresh_input" "$as_wine wine $wine_dir/bench.exe '$dos_dir\\run.csv' >/dev/null"
+  row wine-lf "$fresh_server; $as_wine cp $work/lf.csv $wine_dir/run.csv && sync" \
+    "$as_wine wine $wine_dir/bench.exe '$dos_dir\\run.csv' >/dev/null"
+  row wine-utf16 "$fresh_server; $as_wine cp $work/utf16.csv $wine_dir/run.csv && sync" \
+    "$as_wine wine $wine_dir/bench.exe '$dos_dir\\run.csv' >/dev/null"
   time_rounds
   local t_cp_beside t_core_beside t_wine_copy t_wine_bench
   t_cp_beside=$(timing cp-beside)
   t_core_beside=$(timing core-beside)
   t_wine_copy=$(timing wine-copy)
   t_wine_bench=$(timing wine-bench)
+  local t_wine_lf t_wine_utf16
+  t_wine_lf=$(timing wine-lf)
+  t_wine_utf16=$(timing wine-utf16)
 
   # The run's own figures, click to saved, each on a fresh server; and its output.
   local same_wine=yes round
@@ -217,6 +235,14 @@ windows_block() {
     sh -c "$fresh_server; $fresh_input"
     "$as_wine" wine "$wine_dir/bench.exe" "$dos_dir\\run.csv" | tr -d '\r' >> "$work/wine.figures"
     cmp -s "$wine_dir/run.csv" "$work/awk.csv" || same_wine=NO
+  done
+  # The LF and UTF-16 files: the memory of their runs, and their output.
+  local input same_wine_lf=yes same_wine_utf16=yes
+  for input in lf utf16; do
+    : > "$work/wine-$input.figures"
+    sh -c "$fresh_server; $as_wine cp $work/$input.csv $wine_dir/run.csv && sync"
+    "$as_wine" wine "$wine_dir/bench.exe" "$dos_dir\\run.csv" | tr -d '\r' >> "$work/wine-$input.figures"
+    cmp -s "$wine_dir/run.csv" "$work/awk.csv" || eval "same_wine_$input=NO"
   done
   # What a run leaves in the server: a copy on the same server straight after a run,
   # against one on a fresh server.
@@ -245,12 +271,21 @@ windows_block() {
     "$(ratio "$wine_run" "$(wall "$t_wine_copy")")"
   printf '%-44s %12s %12s\n' "peak private memory beyond the start, MB" "$core_private_beside" "$wine_private"
   printf '%-44s %12s %12s\n' "output equals mawk's" "$same" "$same_wine"
+  printf '%-44s %12s %12.3f\n' "program, LF breaks, whole command, median s" "" "$(wall "$t_wine_lf")"
+  printf '%-44s %12s %12.3f\n' "program, UTF-16 LE, whole command, median s" "" "$(wall "$t_wine_utf16")"
+  printf '%-44s %12s %12s\n' "peak private memory, MB (LF / UTF-16 LE)" "" \
+    "$(figure "peak private" "$work/wine-lf.figures") / $(figure "peak private" "$work/wine-utf16.figures")"
+  printf '%-44s %12s %12s\n' "output equals mawk's (LF / UTF-16 LE)" "" "$same_wine_lf / $same_wine_utf16"
   printf '%-44s %25s\n' "Wine: a copy straight after a run, same server, s" "$after_run"
   printf '%-44s %25s\n' "Wine: a copy on a fresh server, s" "$fresh_copy"
 
   printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
   check "Windows: run / wine cmd /c copy" "$(ratio "$wine_run" "$(wall "$t_wine_copy")")" "<=" 2
   check "Windows: private memory peak / file size" "$(ratio "$wine_private" "$size_mib")" "<=" 0.25
+  check "Windows: private memory peak / file size (LF)" \
+    "$(ratio "$(figure "peak private" "$work/wine-lf.figures")" "$size_mib")" "<=" 0.25
+  check "Windows: private memory peak / file size (UTF-16 LE)" \
+    "$(ratio "$(figure "peak private" "$work/wine-utf16.figures")" "$size_mib")" "<=" 0.25
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 windows_block
@@ -275,24 +310,36 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Core mode again, in the same rounds as the program: load on a shared machine drifts.
 fresh_many="rm -rf $work/many && cp -r $work/many.src $work/many && sync"
 row core-beside "$(fresh ansi.csv)" "$bench $work/run.csv"
+row dd-beside "$(fresh ansi.csv)" "dd if=$work/run.csv of=$work/copy-dd.csv bs=128k status=none"
 row cli "$(fresh ansi.csv)" "$cli $work/run.csv"
+row cli-lf "$(fresh lf.csv)" "$cli $work/run.csv"
+row cli-utf16 "$(fresh utf16.csv)" "$cli $work/run.csv"
+row cp-utf16-beside "$(fresh utf16.csv)" "cp $work/run.csv $work/copy-utf16.csv"
 row jobs1 "$fresh_many" "$cli --jobs 1 $work/many/*.csv"
 row jobs2 "$fresh_many" "$cli --jobs 2 $work/many/*.csv"
 time_rounds
 t_core_beside=$(timing core-beside)
+t_dd_beside=$(timing dd-beside)
 t_cli=$(timing cli)
+t_cli_lf=$(timing cli-lf)
+t_cli_utf16=$(timing cli-utf16)
+t_cp_utf16_beside=$(timing cp-utf16-beside)
 t_jobs1=$(timing jobs1)
 t_jobs2=$(timing jobs2)
 
-cp "$work/ansi.csv" "$work/run.csv"; "$cli" "$work/run.csv"
-cmp -s "$work/run.csv" "$work/awk.csv" && same_cli=yes || same_cli=NO
+same_cli=yes
+for input in ansi lf utf16; do
+  cp "$work/$input.csv" "$work/run.csv"; "$cli" "$work/run.csv"
+  cmp -s "$work/run.csv" "$work/awk.csv" || same_cli=NO
+done
 rm -rf "$work/many"; cp -r "$work/many.src" "$work/many"; "$cli" --jobs 2 "$work/many"/*.csv
 mawk -F, "$awk_rewrite" "$work/one-of-many.csv" > "$work/one-of-many.awk"
 same_many=yes
 for file in "$work/many"/*.csv; do cmp -s "$file" "$work/one-of-many.awk" || same_many=NO; done
 
 printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x core" "user s" "system s"
-for row in "core mode, in the same rounds=$t_core_beside" "cli, one file=$t_cli" "cli --jobs 1, $many_files files=$t_jobs1" \
+for row in "core mode, in the same rounds=$t_core_beside" "dd bs=128k, in the same rounds=$t_dd_beside" \
+           "cli, one file=$t_cli" "cli, LF breaks=$t_cli_lf" "cli, UTF-16 LE with mark=$t_cli_utf16" "cp, UTF-16 LE file=$t_cp_utf16_beside" "cli --jobs 1, $many_files files=$t_jobs1" \
            "cli --jobs 2, $many_files files=$t_jobs2"; do
   IFS=: read -r median user system <<< "${row##*=}"
   printf '%-40s %9.3f %7s %8.3f %8.3f\n' "${row%%=*}" "$median" "$(ratio "$median" "$(wall "$t_core_beside")")" "$user" "$system"
@@ -300,6 +347,8 @@ done
 
 printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
 check "cli, one file / core mode" "$(ratio "$(wall "$t_cli")" "$(wall "$t_core_beside")")" "<=" 1.1
+check "cli, one file / dd bs=128k" "$(ratio "$(wall "$t_cli")" "$(wall "$t_dd_beside")")" "<=" 1.15
+check "cli, UTF-16 LE with mark / cp of that file" "$(ratio "$(wall "$t_cli_utf16")" "$(wall "$t_cp_utf16_beside")")" "<=" 2
 check "cli --jobs 2 / --jobs 1, $many_files files" "$(ratio "$(wall "$t_jobs2")" "$(wall "$t_jobs1")")" "<=" 0.65
-printf '%-52s %10s\n' "output equals mawk's (one file / $many_files files)" "$same_cli / $same_many"
+printf '%-52s %10s\n' "output equals mawk's (CR LF, LF, UTF-16 files / $many_files files)" "$same_cli / $same_many"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -74,9 +74,11 @@ void ProgressBar::Tick(Clock::time_point now)
     state.name = due->name;
     state.percent = due->percent.load(std::memory_order_relaxed);
     const std::uint64_t total = due->totalBytes.load(std::memory_order_relaxed);
+    const std::int64_t done = due->doneBytes.load(std::memory_order_relaxed);
     state.bytes = state.percent < 0 ? due->readBytes.load(std::memory_order_relaxed)
+                  : done >= 0       ? static_cast<std::uint64_t>(done)
                                     : total / 100 * static_cast<std::uint64_t>(state.percent)
-                                          + total % 100 * static_cast<std::uint64_t>(state.percent) / 100;
+                                    + total % 100 * static_cast<std::uint64_t>(state.percent) / 100;
     const double seconds = std::chrono::duration<double>(now - due->start).count();
     state.bytesPerSecond = seconds > 0 ? static_cast<double>(state.bytes) / seconds : 0;
     const std::string line = BarLine(state, settings_.columns());

@@ -42,6 +42,8 @@ public:
         std::atomic<std::uint64_t> totalBytes{0};
         std::atomic<std::uint64_t> readBytes{0}; // while the total is not known yet
         std::atomic<int> percent{-1};
+        // Of a run that follows bytes; below 0 where the bytes come from the percentage.
+        std::atomic<std::int64_t> doneBytes{-1};
     };
 
     // A file's place on the bar for as long as it runs.
@@ -56,6 +58,7 @@ public:
         void SetTotalBytes(std::uint64_t bytes) { entry_->totalBytes.store(bytes, std::memory_order_relaxed); }
         void SetReadBytes(std::uint64_t bytes) { entry_->readBytes.store(bytes, std::memory_order_relaxed); }
         void SetPercent(int percent) { entry_->percent.store(percent, std::memory_order_relaxed); }
+        void SetDoneBytes(std::int64_t bytes) { entry_->doneBytes.store(bytes, std::memory_order_relaxed); }
 
     private:
         ProgressBar &bar_;

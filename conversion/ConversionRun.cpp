@@ -3,10 +3,13 @@
 #include "Exception.h"
 #include "LineBreaks.h"
 #include "PieceWriter.h"
+#include "RewriteWorkers.h"
 #include "RunShape.h"
 #include "StreamedRewrite.h"
 #include "Tuning.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -31,6 +34,37 @@ void ConversionRun::Load(std::size_t capacity)
 void ConversionRun::Load(LoadedText &&text)
 {
     text_ = std::move(text);
+}
+
+namespace {
+
+// The one pass met a text that the counted road takes: what it wrote is dropped.
+struct TakesAnotherRoad
+{};
+
+} // namespace
+
+bool ConversionRun::ConvertInOnePass(std::size_t capacity, RunOutcome &outcome)
+{
+    std::optional<LoadedText> opened = OpenToStream(fileName_, capacity);
+    if (!opened)
+        return false;
+    text_ = std::move(*opened);
+    outcome = RunOutcome();
+    try {
+        streamInOnePass(capacity, outcome);
+    } catch (const TakesAnotherRoad &) {
+        text_ = LoadedText();
+        return false;
+    } catch (const UnitWithoutByte &) {
+        text_ = LoadedText();
+        return false;
+    } catch (const std::bad_alloc &) {
+        outcome.failure = std::make_exception_ptr(CapacityError());
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return true;
 }
 
 RunOutcome ConversionRun::RewriteAndSave()
@@ -100,9 +134,7 @@ void ConversionRun::stream(RunOutcome &outcome)
             text_.file.CloseFile();
         writer->Commit(pump_);
     } catch (const Exception &) {
-        // A failed save leaves the converted text to be shown, as a rewrite line by line does.
-        const std::size_t gap = GapFor(text_.inFile ? text_.FileLength() : text_.Narrow().size());
-        outcome.left.emplace<LineStore<char>>().Adopt(convertedAgain(gap), gap);
+        keepConvertedAfterFailedSave(outcome);
         throw;
     }
     const std::size_t written = writer->Written();
@@ -110,6 +142,50 @@ void ConversionRun::stream(RunOutcome &outcome)
     // the old pages, and freeing them, to the text's release in the background.
     writer.reset();
     outcome.left = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+}
+
+// The text in the file, read once: each piece is rewritten and written as it is read, and
+// counted meanwhile. What the counts would have refused before the rewrite stops the pass,
+// before anything replaces the file; the new content is dropped and the counted road
+// takes over.
+void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
+{
+    const FileText text = text_.InFile();
+    const std::size_t length = text.Length();
+    const std::uint64_t total = text_.file.Size();
+    const std::uint64_t unitBytes = text.RoomFor(1);
+    BreakCounts counts;
+    const PieceCounted counted = [&](std::size_t piece, const BreakCounts &found) {
+        counts.Add(found);
+        if (counts.nul || (text_.asciiOnly && counts.high) || length + counts.LoneBreaks() > capacity)
+            throw TakesAnotherRoad();
+        const std::uint64_t units = std::min<std::uint64_t>((piece + 1) * std::uint64_t(kReadPieceBytes), length);
+        gauge_.SetBytesDone(text_.fileStart + units * unitBytes, total);
+    };
+    gauge_.SetBytesDone(0, total);
+    std::optional<PieceWriter> writer(std::in_place, fileName_, PieceWriter::Writing::WhereHandedOn, text_.identity);
+    RewriteLinesAbove(
+        text, [&](RawBuffer<char> &piece) { writer->Write(piece); }, [] {}, kReadPieceBytes, pump_, kRewriteWorkers,
+        counted);
+    const std::size_t lines = counts.Lines(length);
+    try {
+        text_.file.CloseFile();
+        writer->Commit(pump_);
+    } catch (const Exception &) {
+        keepConvertedAfterFailedSave(outcome);
+        throw;
+    }
+    gauge_.SetBytesDone(total, total);
+    const std::size_t written = writer->Written();
+    writer.reset();
+    outcome.left = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+}
+
+// A failed save leaves the converted text to be shown, as a rewrite line by line does.
+void ConversionRun::keepConvertedAfterFailedSave(RunOutcome &outcome)
+{
+    const std::size_t gap = GapFor(text_.inFile ? text_.FileLength() : text_.Narrow().size());
+    outcome.left.emplace<LineStore<char>>().Adopt(convertedAgain(gap), gap);
 }
 
 // The converted text once more, after gap free bytes, for a save that failed; only the gap

@@ -41,6 +41,15 @@ public:
     // Takes a text loaded already, the file's as it was read.
     void Load(LoadedText &&text);
 
+    // Load and RewriteAndSave in one pass over the file, for a gauge that follows bytes:
+    // a text that can be read where it is wanted is rewritten and written to the new file as
+    // it is read, and counted meanwhile. Returns false, with nothing written and nothing
+    // loaded, where the text takes another road or the counts refuse it (a NUL, a character
+    // that needs UTF-16, more than capacity characters): Load and RewriteAndSave then
+    // find what they find today, with the same messages. Throws the open error and the
+    // refusals of a file too long whatever its text, as Load does.
+    bool ConvertInOnePass(std::size_t capacity, RunOutcome &outcome);
+
     // The rest of the run; never throws, its failure is in the outcome, as the message for
     // the user.
     RunOutcome RewriteAndSave();
@@ -50,6 +59,8 @@ private:
     void startGauge(std::size_t lines);
     void rewriteInStore(RunOutcome &outcome);
     void stream(RunOutcome &outcome);
+    void streamInOnePass(std::size_t capacity, RunOutcome &outcome);
+    void keepConvertedAfterFailedSave(RunOutcome &outcome);
     RawBuffer<char> convertedAgain(std::size_t gap);
 
     const std::string fileName_;

@@ -11,8 +11,11 @@ void ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
 {
     ConversionRun run(fileName, gauge, processMessages);
     // A file that cannot be loaded leaves the lines as they were.
-    run.Load(lines.Capacity());
-    RunOutcome outcome = run.RewriteAndSave();
+    RunOutcome outcome;
+    if (!gauge.FollowsBytes() || !run.ConvertInOnePass(lines.Capacity(), outcome)) {
+        run.Load(lines.Capacity());
+        outcome = run.RewriteAndSave();
+    }
     std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome.left);
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);

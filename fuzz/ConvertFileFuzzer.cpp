@@ -42,8 +42,10 @@ LoadedText Packed(LoadedText text)
         units.append(text.units.data() + text.textStart, text.units.size() - text.textStart);
         text.units = std::move(units);
     } else {
-        const RawBuffer<char> whole = text.inFile ? text.InFile().ReadWhole(0) : RawBuffer<char>();
-        const std::string_view bytes = text.inFile ? std::string_view(whole.data(), whole.size()) : text.Narrow();
+        std::size_t start = 0;
+        const RawBuffer<char> whole = text.inFile ? text.InFile().ReadWhole(start) : RawBuffer<char>();
+        const std::string_view bytes =
+            text.inFile ? std::string_view(whole.data() + start, whole.size() - start) : text.Narrow();
         RawBuffer<char> narrow;
         narrow.append(bytes.data(), bytes.size());
         text.narrow = std::move(narrow);
@@ -65,7 +67,14 @@ void ConvertPacked(const std::string &name, LineList &lines, ProgressGauge &gaug
         std::rethrow_exception(outcome.failure);
 }
 
-enum class Path { Fast, Reference, Packed };
+// A gauge that follows bytes, as the command line's does: the run reads the file once.
+class BytesGauge : public HeadlessGauge
+{
+public:
+    bool FollowsBytes() const override { return true; }
+};
+
+enum class Path { Fast, Reference, Packed, OnePass };
 
 // One folder for the whole fuzzing process. Shared memory where there is some: every save
 // syncs to disk, which costs nothing there.
@@ -140,6 +149,7 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
     WriteFile(name, input);
     LineList lines(capacity);
     HeadlessGauge gauge;
+    BytesGauge bytesGauge;
     Run run;
     // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
     try {
@@ -147,6 +157,8 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
             ConvertFile(name, lines, gauge, [] {});
         else if (path == Path::Reference)
             ReferenceRun(name, lines, gauge, [] {});
+        else if (path == Path::OnePass)
+            ConvertFile(name, lines, bytesGauge, [] {});
         else
             ConvertPacked(name, lines, gauge);
     } catch (const Exception &error) {
@@ -352,9 +364,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Every road against the run line by line.
     const Run reference = Convert(input, Path::Reference);
     const Run fast = Convert(input, Path::Fast);
-    for (const Path path : {Path::Fast, Path::Packed}) {
+    for (const Path path : {Path::Fast, Path::Packed, Path::OnePass}) {
         const Run other = path == Path::Fast ? fast : Convert(input, path);
-        const std::string which = path == Path::Fast ? "the run" : "a run without free room";
+        const std::string which = path == Path::Fast     ? "the run"
+                                  : path == Path::Packed ? "a run without free room"
+                                                         : "a run in one pass";
         Require(reference.error == other.error,
                 which + " fails otherwise: \"" + reference.error + "\" and \"" + other.error + "\"");
         Require(reference.bytes == other.bytes, which + " saves other bytes");
@@ -372,6 +386,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // it changes nothing.
     const std::size_t capacity = size / 2;
     const Run small = Convert(input, Path::Fast, capacity);
+    const Run smallOnce = Convert(input, Path::OnePass, capacity);
+    Require(smallOnce.error == small.error && smallOnce.bytes == small.bytes,
+            "a run in one pass meets a smaller capacity otherwise");
     if (small.error == kCapacityError) {
         Require(small.bytes == input, "a refusal for capacity changed the file");
         if (shape.encoding == Shape::Ansi)

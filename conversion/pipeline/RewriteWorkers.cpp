@@ -44,8 +44,9 @@ public:
         // The unit before the piece tells whether a line starts at its first one.
         const std::size_t readFrom = from > 0 ? from - 1 : 0;
         const std::size_t units = to - readFrom;
-        const char *const begin = read(readFrom, units, in_);
+        char *const begin = read(readFrom, units, in_);
         const char *const end = begin + units;
+        countAndMend(begin, units, from - readFrom, to < length);
         // A line starts after each break but one at the piece's last unit: that line
         // starts in the next piece.
         const auto *const firstBreak = static_cast<const char *>(std::memchr(begin, '\n', units - 1));
@@ -66,6 +67,9 @@ public:
         }
         rewriter_.Finish();
     }
+
+    // What the piece rewritten last holds.
+    const BreakCounts &Counts() const { return counts_; }
 
     // Lines in the piece rewritten last.
     std::size_t Lines() const { return count_.lines; }
@@ -123,14 +127,40 @@ private:
         void operator()() { ++lines; }
     };
 
-    // Reads count units at offset into buffer; returns their bytes.
-    const char *read(std::size_t offset, std::size_t count, RawBuffer<char> &buffer) const
+    // Reads count units at offset into buffer, and the one after them where the text goes
+    // on: it tells whether a CR at their end is a break of its own. Returns their bytes.
+    char *read(std::size_t offset, std::size_t count, RawBuffer<char> &buffer) const
     {
-        buffer.resize(text_.RoomFor(count));
-        // A unit without a byte of its own was not there when the text was counted.
-        if (!text_.Read(offset, count, buffer.data()))
-            throw ReadError();
+        const std::size_t reading = count + (offset + count < text_.Length());
+        buffer.resize(text_.RoomFor(reading));
+        if (!text_.Read(offset, reading, buffer.data()))
+            throw UnitWithoutByte();
         return buffer.data();
+    }
+
+    // Counts the piece's own units, from owned on in units [0, count), and makes each lone
+    // CR there an LF: a break of the same length, which the rewrite splits lines at as it
+    // does at any other. units[count] is read where ahead.
+    void countAndMend(char *units, std::size_t count, std::size_t owned, bool ahead)
+    {
+        counts_ = CountPieceBreaks(units + owned, count - owned);
+        const bool pairAtEnd = ahead && units[count - 1] == '\r' && units[count] == '\n';
+        counts_.pairs += pairAtEnd;
+        const bool loneBefore = owned > 0 && units[0] == '\r' && units[1] != '\n';
+        if (loneBefore || counts_.crs > counts_.pairs)
+            MendLoneCrs(units, count, ahead);
+    }
+
+    // Makes each lone CR of units[0, count) an LF; units[count] is read where ahead.
+    static void MendLoneCrs(char *units, std::size_t count, bool ahead)
+    {
+        char *const end = units + count;
+        for (char *cr = units; (cr = static_cast<char *>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))));
+             ++cr) {
+            const bool last = cr + 1 == end;
+            if ((last && !ahead) || cr[1] != '\n')
+                *cr = '\n';
+        }
     }
 
     // Appends the units from offset up to and including the next break, or to the text's
@@ -140,7 +170,8 @@ private:
         const std::size_t length = text_.Length();
         for (std::size_t count = kFirstTailUnits; offset < length; count = std::min(2 * count, pieceBytes_)) {
             count = std::min(count, length - offset);
-            const char *const units = read(offset, count, room_);
+            char *const units = read(offset, count, room_);
+            MendLoneCrs(units, count, offset + count < length);
             const auto *const lineBreak = static_cast<const char *>(std::memchr(units, '\n', count));
             const std::size_t taken = lineBreak ? static_cast<std::size_t>(lineBreak - units) + 1 : count;
             tail_.append(units, taken);
@@ -157,6 +188,7 @@ private:
     RawBuffer<char> tail_;
     Keep keep_;
     Count count_;
+    BreakCounts counts_;
     PieceRewriter<Keep, Count> rewriter_;
 };
 
@@ -227,13 +259,14 @@ public:
         return StartThreads(threads_, count, [this] { work(); });
     }
 
-    // Steps each piece once it is handed on, idle while waiting; throws the first failure.
-    // Returns the number of pieces handed on: fewer than all where a worker was short of
-    // memory, and the rest is the caller's.
-    std::size_t Follow(HeldBackSteps &steps, const std::function<void()> &idle)
+    // Steps each piece once it is handed on, idle while waiting, and tells counted its
+    // counts; throws the first failure. Returns the number of pieces handed on: fewer than
+    // all where a worker was short of memory, and the rest is the caller's.
+    std::size_t Follow(HeldBackSteps &steps, const std::function<void()> &idle, const PieceCounted &counted)
     {
         for (std::size_t piece = 0; piece < pieces_; ++piece) {
             std::size_t count;
+            BreakCounts counts;
             {
                 std::unique_lock lock(mutex_);
                 const auto ready = [&] { return handedOn_ > piece || failure_ || (shortOfMemory_ && !handingOn_); };
@@ -247,8 +280,11 @@ public:
                     std::rethrow_exception(failure);
                 }
                 count = parked_[piece % kAhead].lines;
+                counts = parked_[piece % kAhead].counts;
             }
             steps.Piece(count);
+            if (counted)
+                counted(piece, counts);
             {
                 const std::lock_guard lock(mutex_);
                 counted_ = piece + 1;
@@ -264,6 +300,7 @@ private:
     {
         std::vector<RawBuffer<char>> parts;
         std::size_t lines = 0;
+        BreakCounts counts;
         std::exception_ptr failure;
         bool ready = false;
     };
@@ -314,6 +351,7 @@ private:
             Parked &parked = parked_[index % kAhead];
             own.GiveParts(parked.parts);
             parked.lines = own.Lines();
+            parked.counts = own.Counts();
             parked.failure = failure;
             parked.ready = true;
             if (!handingOn_)
@@ -405,7 +443,7 @@ private:
 
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
                      const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
-                     const std::function<void()> &idle)
+                     const std::function<void()> &idle, const PieceCounted &counted)
 {
     const std::size_t length = text.Length();
     const std::size_t pieces = length / pieceBytes + (length % pieceBytes != 0);
@@ -417,7 +455,7 @@ void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t w
     if (pieces > 1 && workers > 0) {
         Workers pool(text, pieceBytes, pieces, emit);
         if (pool.Start(workers) > 0)
-            piece = pool.Follow(steps, idle);
+            piece = pool.Follow(steps, idle, counted);
     }
     // The lines of a small file are all stepped before its new content is opened.
     for (; piece < pieces; ++piece) {
@@ -430,6 +468,8 @@ void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t w
         steps.Piece(own.Lines());
         if (piece + 1 == pieces)
             steps.End();
+        if (counted)
+            counted(piece, own.Counts());
         own.HandOn(emit);
     }
     steps.End();

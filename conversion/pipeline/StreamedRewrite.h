@@ -33,9 +33,8 @@ public:
         std::size_t unstepped = 0;
         while (p != end) {
             const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            // A break is CR LF, so the line's text ends one before the LF. A file changed by
-            // another program since its breaks were counted may hold a lone LF: it ends the
-            // line there rather than one byte before the line starts.
+            // A break is CR LF or a lone LF (a lone CR was made one as the text was read):
+            // the line's text ends before the CR of a pair.
             const char *const textEnd = !lf ? end : (lf != p && lf[-1] == '\r') ? lf - 1 : lf;
             const std::size_t length = static_cast<std::size_t>(textEnd - p);
             const std::size_t need = length + kLineAboveGrowth;
@@ -101,12 +100,15 @@ void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
 }
 
 // The same for a text read from its file pieceBytes units at a time, by workers of their
-// own (see RewriteFromFile): emit is called on them, in order and one call at a time, step on
-// the calling thread, and idle there while it waits for them. Throws "Stream read error" when
-// the file no longer holds the text; what was emitted until then is not the whole rewrite.
+// own (see RewriteFromFile), whatever its breaks (CR LF, lone CR, lone LF, each written as
+// CR LF): emit is called on them, in order and one call at a time, step on the calling
+// thread, and idle there while it waits for them, and counted, where given, with each
+// piece's counts. Throws "Stream read error" when the file no longer holds the text; what
+// was emitted until then is not the whole rewrite.
 template <class Emit, class Step>
 void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size_t pieceBytes = kReadPieceBytes,
-                       const std::function<void()> &idle = {}, std::size_t workers = kRewriteWorkers)
+                       const std::function<void()> &idle = {}, std::size_t workers = kRewriteWorkers,
+                       const PieceCounted &counted = {})
 {
     RewriteFromFile(
         text, pieceBytes, workers,
@@ -120,5 +122,5 @@ void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size
             for (; lines > 0; --lines)
                 step();
         },
-        idle);
+        idle, counted);
 }

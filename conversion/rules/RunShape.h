@@ -25,9 +25,11 @@ std::size_t RewriteLineAbove(const Unit *line, std::size_t length, Unit *out)
 }
 
 // Where the lines a run rewrites start in text[0, length): after its first break. Null for
-// a text of one line, which leaves nothing.
+// a text of one line, which leaves nothing, and for an empty one (whose memory may be none).
 inline const char *FirstRewrittenLine(const char *text, std::size_t length)
 {
+    if (length == 0)
+        return nullptr;
     const auto *const firstBreak = static_cast<const char *>(std::memchr(text, '\n', length));
     return firstBreak ? firstBreak + 1 : nullptr;
 }

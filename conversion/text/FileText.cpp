@@ -1,6 +1,7 @@
 #include "FileText.h"
 
 #include "Exception.h"
+#include "LineBreaks.h"
 #include "TextEncoding.h"
 #include "Tuning.h"
 
@@ -24,7 +25,7 @@ bool FileText::Read(std::size_t offset, std::size_t count, char *room) const
     return Utf16ToNarrow(room, count, room, units_ == FileUnits::Utf16Be) == Narrowing::Done;
 }
 
-RawBuffer<char> FileText::ReadWhole(std::size_t leading) const
+RawBuffer<char> FileText::ReadWhole(std::size_t &leading) const
 {
     RawBuffer<char> bytes;
     bytes.resize(leading + length_);
@@ -49,7 +50,10 @@ RawBuffer<char> FileText::ReadWhole(std::size_t leading) const
         same = false;
     }
     // Another program changed the file since the load: its text is gone.
-    if (!same)
+    if (!same) {
         bytes.resize(leading);
+        return bytes;
+    }
+    NormaliseBreaks(bytes, leading, CountBreaks(bytes.data() + leading, length_));
     return bytes;
 }

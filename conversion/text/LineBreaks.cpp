@@ -126,6 +126,14 @@ std::size_t HalfOf(std::size_t length, std::size_t piece)
 
 } // namespace
 
+BreakCounts CountPieceBreaks(const char *units, std::size_t length)
+{
+    BreakCounts counts;
+    CountPiece(units, units + length, counts);
+    counts.endsWithBreak = length > 0 && (units[length - 1] == '\r' || units[length - 1] == '\n');
+    return counts;
+}
+
 BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle, std::size_t pieceBytes)
 {
     BreakCounts counts;
@@ -179,7 +187,7 @@ void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCount
         return;
     const Unit *const begin = text.data() + start;
     const Unit *const end = text.data() + text.size();
-    const std::size_t lone = counts.crs + counts.lfs - 2 * counts.pairs;
+    const std::size_t lone = counts.LoneBreaks();
     const std::size_t length = static_cast<std::size_t>(end - begin) + lone;
     const std::size_t gap = GapFor(length);
     RawBuffer<Unit> normal;

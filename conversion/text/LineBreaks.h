@@ -22,6 +22,20 @@ struct BreakCounts
     bool needsUtf16 = false;
 
     bool Normalised() const { return crs == pairs && lfs == pairs; }
+    // Lone CRs and lone LFs: each takes one unit more once it is CR LF.
+    std::size_t LoneBreaks() const { return crs + lfs - 2 * pairs; }
+    // The counts of the text that follows this one, whose first unit is no LF of a pair
+    // split between the two.
+    void Add(const BreakCounts &next)
+    {
+        crs += next.crs;
+        lfs += next.lfs;
+        pairs += next.pairs;
+        nul |= next.nul;
+        high |= next.high;
+        needsUtf16 |= next.needsUtf16;
+        endsWithBreak = next.endsWithBreak;
+    }
     // The lines once every lone CR and lone LF is a break of its own.
     std::size_t Lines(std::size_t length) const { return crs + lfs - pairs + (length > 0 && !endsWithBreak ? 1 : 0); }
 };
@@ -30,6 +44,9 @@ struct BreakCounts
 // can go on answering.
 template <class Unit>
 BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle = {});
+
+// The same over one piece of text in memory, here and at once.
+BreakCounts CountPieceBreaks(const char *units, std::size_t length);
 
 // The same over a text read from its file pieceBytes units at a time into memory of its
 // own. Throws "Stream read error" when the file no longer holds it.

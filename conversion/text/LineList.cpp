@@ -140,8 +140,9 @@ void LineList::LoadFromFile(const std::string &fileName)
     }
     hold(Form::Narrow);
     if (text.inFile) {
-        const std::size_t gap = GapFor(text.FileLength());
-        narrow_.Adopt(text.InFile().ReadWhole(gap), gap);
+        std::size_t gap = GapFor(text.FileLength());
+        RawBuffer<char> whole = text.InFile().ReadWhole(gap);
+        narrow_.Adopt(std::move(whole), gap);
     } else {
         narrow_.Adopt(std::move(text.narrow), text.textStart);
     }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -112,22 +113,35 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     return valid ? std::move(text) : LoadedText();
 }
 
-// In a single-byte code page, a file whose breaks are all CR LF is read from the file where
-// it is wanted, and never held whole, when it is its own text: a file without a mark, or a
-// UTF-8 file of ASCII alone; or when each of its units narrows to a byte of its own: a
-// UTF-16 file whose every character the code page has.
-bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
-                   const std::string &fileName, const std::function<void()> &idle)
+// How a text's units are stored in its file, by its encoding.
+FileUnits UnitsOf(Encoding encoding)
+{
+    return encoding == Encoding::Utf16Le   ? FileUnits::Utf16Le
+           : encoding == Encoding::Utf16Be ? FileUnits::Utf16Be
+                                           : FileUnits::Bytes;
+}
+
+// Whether a file of this encoding may be read where it is wanted, in a single-byte code
+// page: a file without a mark or with the UTF-8 one is its own text where it is ASCII; a
+// UTF-16 one where each unit narrows to a byte of its own.
+bool MayStandAsItIs(Encoding encoding)
 {
     if (!AnsiCodePage::IsSingleByte())
         return false;
-    const FileUnits units = encoding == Encoding::Utf16Le   ? FileUnits::Utf16Le
-                            : encoding == Encoding::Utf16Be ? FileUnits::Utf16Be
-                                                            : FileUnits::Bytes;
     // Where the file's bytes are held in memory whole, UTF-16 ones would take twice the
     // room of the text they narrow to: such a file is decoded instead.
-    if (units != FileUnits::Bytes && !FileContent::ReadsFromTheFile())
+    return UnitsOf(encoding) == FileUnits::Bytes || FileContent::ReadsFromTheFile();
+}
+
+// A file whose text may stand as it is is read from the file where it is wanted, and never
+// held whole, whatever its breaks: they become CR LF as the lines are read. Stores the
+// length of the text with CR LF breaks.
+bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
+                   std::size_t &length, const std::string &fileName, const std::function<void()> &idle)
+{
+    if (!MayStandAsItIs(encoding))
         return false;
+    const FileUnits units = UnitsOf(encoding);
     FileContent file(reader);
     const std::size_t start = std::min(markLength, file.Size());
     const FileText fileText(file, start, units);
@@ -136,14 +150,25 @@ bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t mark
         return false;
     if (counts.nul)
         throw NulError(fileName);
-    if (!counts.Normalised())
-        return false;
     text.lines = counts.Lines(fileText.Length());
+    length = fileText.Length() + counts.LoneBreaks();
     text.inFile = true;
     text.fileStart = start;
     text.fileUnits = units;
     text.file = std::move(file);
     return true;
+}
+
+// The open and the first refusals of every load: the file's encoding, and a text that is
+// too long whatever its breaks.
+Encoding OpenAndCheck(const FileReader &reader, std::size_t capacity, std::size_t &markLength)
+{
+    const Encoding encoding = DetectEncoding(reader, markLength);
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    if ((encoding == Encoding::Ansi && reader.Size() > capacity)
+        || (utf16 && (reader.Size() - markLength) / 2 > capacity))
+        throw CapacityError();
+    return encoding;
 }
 
 } // namespace
@@ -152,20 +177,14 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
 {
     FileReader reader(fileName);
     std::size_t markLength = 0;
-    const Encoding encoding = DetectEncoding(reader, markLength);
-    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-    if ((encoding == Encoding::Ansi && reader.Size() > capacity)
-        || (utf16 && (reader.Size() - markLength) / 2 > capacity))
-        throw CapacityError();
+    const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
     try {
         LoadedText text;
-        if (!UseAsItStands(reader, encoding, markLength, text, fileName, idle))
+        std::size_t length = 0;
+        if (!UseAsItStands(reader, encoding, markLength, text, length, fileName, idle))
             text = Decode(reader, encoding, markLength, idle);
-        std::size_t length;
         if (text.inFile || !text.narrow.empty()) {
-            if (text.inFile) {
-                length = text.FileLength();
-            } else {
+            if (!text.inFile) {
                 const std::string_view narrow = text.Narrow();
                 const BreakCounts counts = CountBreaks(narrow.data(), narrow.size(), idle);
                 if (counts.nul)
@@ -186,6 +205,29 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
         }
         if (length > capacity)
             throw CapacityError();
+        text.identity = reader.Identity();
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw CapacityError();
+    }
+}
+
+std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity)
+{
+    FileReader reader(fileName);
+    std::size_t markLength = 0;
+    const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
+    if (!MayStandAsItIs(encoding))
+        return std::nullopt;
+    try {
+        LoadedText text;
+        text.file = FileContent(reader);
+        text.inFile = true;
+        text.fileStart = std::min(markLength, text.file.Size());
+        text.fileUnits = UnitsOf(encoding);
+        text.asciiOnly = encoding == Encoding::Utf8;
+        if (text.FileLength() == 0)
+            return std::nullopt;
         text.identity = reader.Identity();
         return text;
     } catch (const std::bad_alloc &) {

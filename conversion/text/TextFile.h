@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,8 @@ struct LoadedText
 {
     bool wide = false;
     // Single-byte text: read from the file from fileStart on where it needs no change but
-    // narrowing each UTF-16 unit to its byte (inFile), else a decoded copy in narrow from
-    // textStart on.
+    // narrowing each UTF-16 unit to its byte and making each break CR LF (inFile), else a
+    // decoded copy in narrow from textStart on.
     bool inFile = false;
     FileContent file;
     std::size_t fileStart = 0;
@@ -26,6 +27,8 @@ struct LoadedText
     // The units before textStart are free room for the line store's gap.
     std::size_t textStart = 0;
     std::size_t lines = 0; // of a single-byte text
+    // A text in the file that stands as it is only while it is ASCII (UTF-8).
+    bool asciiOnly = false;
     // Which file was read, for the save over it.
     FileAsRead identity;
 
@@ -42,6 +45,14 @@ struct LoadedText
 // Throws the open error, "Text exceeds memo capacity" when the text has more than capacity
 // characters or memory cannot be had, and a refusal for a text that holds U+0000.
 LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &idle = {});
+
+// Opens a file for a run that reads it once, rewriting as it reads: a text that may be read
+// from the file where it is wanted (see LoadText), its lines not yet counted, with
+// asciiOnly set where that holds only while it is ASCII. Nothing for a text that takes
+// another road, or has no units. Throws the open error and "Text exceeds memo capacity"
+// for a file too long whatever its text, as LoadText does; every other refusal is the
+// run's to find as it reads.
+std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity);
 
 // Writes the two runs of ANSI code page bytes over the file, as one content. Given the
 // identity of the file read, only over that file as it was read (see SafeFileWriter).

@@ -1,5 +1,6 @@
 // The command-line program's parts on their own: the options, the bar's line, the bar's
 // timing on a clock of the test's own, the order in which the jobs report.
+#include "BarGauge.h"
 #include "BarLine.h"
 #include "BrellocLayout.h"
 #include "CliOptions.h"
@@ -238,6 +239,35 @@ TEST(ProgressBar, ShowsAFileOnlyAfterTheDelayAndClearsItWhenDone)
     EXPECT_EQ(output.Take(), "\r\033[K");
     bar.Tick(ProgressBar::Clock::now() + std::chrono::seconds(2));
     EXPECT_EQ(output.Take(), "");
+}
+
+// A run that reads its file once gives the bar the bytes done: the bar shows them as they
+// are, with their whole percentage; a run that steps lines instead gives a percentage, and the
+// bytes shown are that share of the file.
+TEST(ProgressBar, FollowsTheBytesOfARunAndTheLinesOfOneThatStepsThem)
+{
+    BarOutput output;
+    ProgressBar bar(output.Settings(true));
+    ProgressBar::File file(bar, "a.csv", 0);
+    BarGauge gauge(file);
+    EXPECT_TRUE(gauge.FollowsBytes());
+    const auto later = ProgressBar::Clock::now() + std::chrono::seconds(1);
+
+    gauge.SetBytesDone(251, 1003);
+    bar.Tick(later);
+    std::string drawn = output.Take();
+    EXPECT_NE(drawn.find(" 25% [#####...............]  251 B "), std::string::npos) << drawn;
+
+    gauge.SetBytesDone(1003, 1003);
+    bar.Tick(later);
+    drawn = output.Take();
+    EXPECT_NE(drawn.find("100% [####################]  1.0 kB "), std::string::npos) << drawn;
+
+    gauge.SetMaxValue(4);
+    gauge.SetProgress(1);
+    bar.Tick(later);
+    drawn = output.Take();
+    EXPECT_NE(drawn.find(" 25% [#####...............]  250 B "), std::string::npos) << drawn;
 }
 
 TEST(ProgressBar, ShowsTheFileThatStartedFirst)

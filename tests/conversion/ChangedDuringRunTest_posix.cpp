@@ -124,8 +124,8 @@ const Change kChanges[] = {
      "Cannot create file \"%s\". Permission denied", "", true, "", false, [](std::string bytes) { return bytes; }},
 };
 
-// The text the run read, in two forms: read from the file where it is wanted (CR LF
-// breaks), and decoded into memory (LF breaks).
+// The text the run read, in two forms: read from the file where it is wanted, and decoded
+// into memory (UTF-8 with a character beyond ASCII in its first line, which the run drops).
 struct Input
 {
     const char *what;
@@ -133,18 +133,18 @@ struct Input
     bool fromTheFile;
 };
 
-std::string LfOnly(std::string text)
+std::string DecodedInMemory(const std::string &text)
 {
-    for (std::size_t at; (at = text.find('\r')) != std::string::npos;)
-        text.erase(at, 1);
-    return text;
+    return "\xEF\xBB\xBF"
+           "D\xC3\xA4"
+           + text.substr(2);
 }
 
 TEST(ChangedDuringRun, TheFileIsLeftAsTheOtherProgramLeftItAndASecondRunWorks)
 {
     const Input inputs[] = {
         {"read from the file", kVarnuFixture, true},
-        {"held in memory", LfOnly(kVarnuFixture), false},
+        {"held in memory", DecodedInMemory(kVarnuFixture), false},
     };
     for (const Input &input : inputs) {
         for (const Change &change : kChanges) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,43 @@ struct Outcome
     long otherPumps = 0; // while the file is loaded or flushed to disk
 };
 
-// Through ConvertFile, or through the reference run line by line.
-Outcome ConvertBytes(const std::string &input, bool reference = false,
-                     std::size_t capacity = LineList::kDefaultCapacity)
+// A gauge that follows bytes, as the command line's does: the run reads the file once
+// where it can. Keeps each byte count it is given.
+class BytesGauge : public HeadlessGauge
+{
+public:
+    bool FollowsBytes() const override { return true; }
+    void SetBytesDone(std::uint64_t done, std::uint64_t total) override
+    {
+        done_.push_back(done);
+        total_ = total;
+    }
+
+    // A run that could not go in one pass steps lines, as for any gauge.
+    void SetMaxValue(int value) override
+    {
+        steppedLines_ = true;
+        HeadlessGauge::SetMaxValue(value);
+    }
+
+    const std::vector<std::uint64_t> &Done() const { return done_; }
+    std::uint64_t Total() const { return total_; }
+    bool SteppedLines() const { return steppedLines_; }
+
+private:
+    bool steppedLines_ = false;
+    std::vector<std::uint64_t> done_;
+    std::uint64_t total_ = 0;
+};
+
+// input in a file of its own, converted by convert with gauge.
+template <class Gauge, class Convert>
+Outcome ConvertWith(const std::string &input, std::size_t capacity, Gauge &gauge, Convert convert)
 {
     TempDir dir;
     const std::string name = dir.file("records.csv");
     WriteBytes(name, input);
     LineList list(capacity);
-    HeadlessGauge gauge;
     Outcome run;
     try {
         int last = gauge.Progress();
@@ -42,7 +72,7 @@ Outcome ConvertBytes(const std::string &input, bool reference = false,
             ++(gauge.Progress() != last ? run.pumps : run.otherPumps);
             last = gauge.Progress();
         };
-        (reference ? ReferenceRun : ConvertFile)(name, list, gauge, pump);
+        convert(name, list, gauge, pump);
     } catch (const Exception &error) {
         run.error = error.what();
     }
@@ -50,6 +80,23 @@ Outcome ConvertBytes(const std::string &input, bool reference = false,
     run.text = list.Text();
     run.percent = gauge.PercentDone();
     return run;
+}
+
+// Through ConvertFile, or through the reference run line by line.
+Outcome ConvertBytes(const std::string &input, bool reference = false,
+                     std::size_t capacity = LineList::kDefaultCapacity)
+{
+    HeadlessGauge gauge;
+    return ConvertWith(input, capacity, gauge, reference ? ReferenceRun : ConvertFile);
+}
+
+// Through ConvertFile with a gauge that follows bytes: in one pass where the text allows it.
+Outcome ConvertBytesInOnePass(const std::string &input, std::size_t capacity = LineList::kDefaultCapacity,
+                              BytesGauge *seen = nullptr)
+{
+    BytesGauge own;
+    BytesGauge &gauge = seen ? *seen : own;
+    return ConvertWith(input, capacity, gauge, ConvertFile);
 }
 
 struct FileCase
@@ -81,6 +128,35 @@ std::string Utf16(const std::u16string &text, bool bigEndian)
         bytes += bigEndian ? std::string{high, low} : std::string{low, high};
     }
     return bytes;
+}
+
+// An ASCII text as UTF-16 units.
+std::u16string Wide(const std::string &text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+// A text whose breaks are CR LF with each break made, in turn, what breaks gives.
+std::string WithBreaks(const std::string &text, const std::vector<std::string> &breaks)
+{
+    std::string out;
+    std::size_t turn = 0, from = 0;
+    for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        out += text.substr(from, at - from) + breaks[turn++ % breaks.size()];
+    return out + text.substr(from);
+}
+
+std::string LfOnly(const std::string &text)
+{
+    return WithBreaks(text, {"\n"});
+}
+std::string CrOnly(const std::string &text)
+{
+    return WithBreaks(text, {"\r"});
+}
+std::string Mixed(const std::string &text)
+{
+    return WithBreaks(text, {"\r\n", "\n", "\r", "\n", "\n"});
 }
 
 std::string Ansi(const std::u16string &text)
@@ -130,6 +206,9 @@ TEST(ConvertFile, RewritesFilesInPlace)
             EXPECT_EQ(run.error, "") << c.what;
             EXPECT_EQ(run.bytes, c.output) << c.what << (reference ? " (reference run)" : "");
         }
+        const Outcome once = ConvertBytesInOnePass(c.input);
+        EXPECT_EQ(once.error, "") << c.what << " (one pass)";
+        EXPECT_EQ(once.bytes, c.output) << c.what << " (one pass)";
     }
 }
 
@@ -176,6 +255,9 @@ TEST(ConvertFile, WritesTheBytesOfTheSystemsCodePage)
             EXPECT_EQ(run.error, "") << c.what;
             EXPECT_EQ(run.bytes, c.output) << c.what << (reference ? " (reference run)" : "");
         }
+        const Outcome once = ConvertBytesInOnePass(c.input);
+        EXPECT_EQ(once.error, "") << c.what << " (one pass)";
+        EXPECT_EQ(once.bytes, c.output) << c.what << " (one pass)";
     }
     if (ran == 0)
         GTEST_SKIP() << "no fixtures for code page " << AnsiCodePage::Identifier();
@@ -223,14 +305,20 @@ TEST(ConvertFile, StreamingBigFilesEqualsARunLineByLine)
     {
         const char *what;
         std::string input;
+        bool onePass = true; // with a gauge that follows bytes
     };
     const Case cases[] = {
         {"Windows-1252, CR LF", longLine},
         {"Windows-1252, ending in two breaks", rows + kRow1 + "\r\n\r\n"},
         {"a lone LF far in", rows + kRow1 + "\n" + kRow2 + "\r\n"},
+        {"LF breaks", LfOnly(longLine)},
+        {"CR breaks", CrOnly(longLine)},
+        {"mixed breaks", Mixed(longLine)},
+        {"UTF-16 LE, LF breaks", Utf16(Wide(LfOnly(longLine)), false)},
         {"UTF-8 with a mark, ASCII only", "\xEF\xBB\xBF" + longLine},
-        {"UTF-8 with a mark and a Windows-1252 character", "\xEF\xBB\xBF" + rows + "2020-01-10,caf\xC3\xA9\r\n"},
+        {"UTF-8 with a mark and a Windows-1252 character", "\xEF\xBB\xBF" + rows + "2020-01-10,caf\xC3\xA9\r\n", false},
         {"UTF-16 LE", Utf16(std::u16string(longLine.begin(), longLine.end()), false)},
+        {"UTF-16 LE, a character without a byte far in", Utf16(Wide(longLine) + u"\u4e2d\r\n", false), false},
         {"a NUL far in", rows + kRow1 + std::string(1, '\0') + "\r\n"},
     };
     // Each run has a folder of its own: the messages are held against each other without it.
@@ -246,6 +334,23 @@ TEST(ConvertFile, StreamingBigFilesEqualsARunLineByLine)
         EXPECT_TRUE(streamed.bytes == reference.bytes);
         EXPECT_TRUE(streamed.text == reference.text);
         EXPECT_EQ(streamed.percent, reference.percent);
+
+        BytesGauge gauge;
+        const Outcome once = ConvertBytesInOnePass(c.input, LineList::kDefaultCapacity, &gauge);
+        EXPECT_EQ(withoutPath(once.error), withoutPath(reference.error));
+        EXPECT_TRUE(once.bytes == reference.bytes);
+        EXPECT_TRUE(once.text == reference.text);
+        // The bytes go up to the file's size, a piece at a time, where the pass got through;
+        // a text the pass cannot take is converted line by line instead.
+        if (reference.error.empty()) {
+            EXPECT_EQ(gauge.SteppedLines(), !c.onePass);
+        }
+        if (c.onePass && reference.error.empty()) {
+            EXPECT_TRUE(std::is_sorted(gauge.Done().begin(), gauge.Done().end()));
+            EXPECT_EQ(gauge.Done().back(), c.input.size());
+            EXPECT_EQ(gauge.Total(), c.input.size());
+            EXPECT_GT(gauge.Done().size(), 8u);
+        }
     }
 }
 
@@ -284,10 +389,11 @@ TEST(ConvertFile, StopsOnATextWithoutLinesAndLeavesTheFileAlone)
                                   // The invalid byte comes after a character that needs UTF-16.
                                   "\xEF\xBB\xBFh\r\n2020-01-10,\xC4\x80,2,3\r\n2020-01-11,\xFF\r\n"};
     for (const std::string &input : inputs) {
-        const Outcome run = ConvertBytes(input);
-        EXPECT_EQ(run.error, "Value must be between 1 and 2147483647");
-        EXPECT_EQ(run.bytes, input);
-        EXPECT_EQ(run.text, u"");
+        for (const Outcome &run : {ConvertBytes(input), ConvertBytesInOnePass(input)}) {
+            EXPECT_EQ(run.error, "Value must be between 1 and 2147483647");
+            EXPECT_EQ(run.bytes, input);
+            EXPECT_EQ(run.text, u"");
+        }
     }
 }
 
@@ -354,13 +460,16 @@ TEST(ConvertFile, RefusesATextBeyondTheCapacity)
     const std::string inputs[] = {input, "\xEF\xBB\xBF" + input, Utf16(u"h\r\n2020-01-10,1\r\n", false),
                                   "a\nb\nc\nd\n"};
     for (const std::string &bytes : inputs) {
-        const Outcome run = ConvertBytes(bytes, false, 10);
-        EXPECT_EQ(run.error, "Text exceeds memo capacity");
-        EXPECT_EQ(run.bytes, bytes);
+        for (const Outcome &run : {ConvertBytes(bytes, false, 10), ConvertBytesInOnePass(bytes, 10)}) {
+            EXPECT_EQ(run.error, "Text exceeds memo capacity");
+            EXPECT_EQ(run.bytes, bytes);
+        }
     }
     // Exactly at the capacity is still fine: "h\r\nabcdefghij" is 13 characters.
     EXPECT_EQ(ConvertBytes("h\r\n2020-01-10", false, 13).bytes, "2020.01.10,00:00\r\n");
     EXPECT_EQ(ConvertBytes("h\n2020-01-10", false, 12).error, "Text exceeds memo capacity");
+    EXPECT_EQ(ConvertBytesInOnePass("h\r\n2020-01-10", 13).bytes, "2020.01.10,00:00\r\n");
+    EXPECT_EQ(ConvertBytesInOnePass("h\n2020-01-10", 12).error, "Text exceeds memo capacity");
 }
 
 TEST(ConvertFile, ConvertsADotFileLikeAnyOther)

@@ -302,3 +302,68 @@ TEST(ConvertFile, FailsToCreateAFileItMayNotWrite)
 }
 
 } // namespace
+
+namespace {
+
+// A gauge that follows bytes, as the command line's does: the run reads the file once.
+class BytesGauge : public HeadlessGauge
+{
+public:
+    bool FollowsBytes() const override { return true; }
+};
+
+// A big text, written as a refusal found late in the one pass would have it.
+std::string BigRows(const std::string &lineBreak)
+{
+    std::string text = kHeader + lineBreak;
+    while (text.size() < (std::size_t(3) << 20))
+        text += kRow1 + lineBreak;
+    return text;
+}
+
+} // namespace
+
+// What the one pass finds only near the end (a NUL, lone breaks that take the text past the
+// capacity) fails before anything replaces the file: the new content is dropped, the file
+// and its other names keep the old bytes, and nothing is left beside it. With a second hard
+// link the save goes in place, where the content waits in memory.
+TEST(ConvertFile, ARefusalLateInTheOnePassLeavesTheFileAlone)
+{
+    const std::string nulFarIn = BigRows("\r\n") + kRow1 + std::string(1, '\0') + "\r\n";
+    const std::string lfRows = BigRows("\n");
+    struct Case
+    {
+        const char *what;
+        std::string input;
+        std::size_t capacity;
+        std::string message; // %s for the file's path
+    };
+    const Case cases[] = {
+        {"a NUL far in", nulFarIn, LineList::kDefaultCapacity,
+         "Cannot convert file \"%s\". Its text holds a NUL character, which a text file cannot hold; a UTF-16 "
+         "file needs a byte-order mark to be read as UTF-16"},
+        {"LF breaks that take the text past the capacity", lfRows, lfRows.size() + 10, "Text exceeds memo capacity"},
+    };
+    for (const Case &c : cases) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (linked ? ", a second hard link" : ""));
+            TempDir dir;
+            const std::string name = dir.file("records.csv");
+            WriteBytes(name, c.input);
+            if (linked) {
+                ASSERT_EQ(::link(name.c_str(), dir.file("link.csv").c_str()), 0);
+            }
+            LineList lines(c.capacity);
+            BytesGauge gauge;
+            std::string message = c.message;
+            if (const std::size_t at = message.find("%s"); at != std::string::npos)
+                message.replace(at, 2, name);
+            EXPECT_EQ(ConvertError(name, lines, gauge, [] {}), message);
+            EXPECT_TRUE(ReadBytes(name) == c.input);
+            if (linked) {
+                EXPECT_TRUE(ReadBytes(dir.file("link.csv")) == c.input);
+            }
+            EXPECT_EQ(ListFolder(dir.path()), linked ? "link.csv records.csv" : "records.csv");
+        }
+    }
+}

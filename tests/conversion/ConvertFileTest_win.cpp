@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <windows.h>
@@ -148,21 +149,25 @@ TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
 }
 
 // Another program changes the file between the load and the save: the save finds that the
-// file is not the one read, as it was read, and creates nothing. Its breaks are LF alone,
-// so that its text is held in memory and the file let go after the load.
+// file is not the one read, as it was read, and creates nothing. It is UTF-8 with a character
+// beyond ASCII in its first line, so that its text is decoded into memory and the file let go
+// after the load.
 TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
 {
-    const std::string input = "Date,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n";
+    const std::string input = "\xEF\xBB\xBF"
+                              "D\xC3\xA4te,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n";
+    std::string overwritten = input;
+    overwritten[4] = ';';
     const struct
     {
         const char *what;
         std::function<void(const std::string &name)> change;
-        const char *left; // nullptr: nothing at the name
+        std::optional<std::string> left; // nothing at the name
         const char *folder;
     } cases[] = {
-        {"deleted", [](const std::string &name) { std::filesystem::remove(PathOf(name)); }, nullptr, ""},
+        {"deleted", [](const std::string &name) { std::filesystem::remove(PathOf(name)); }, std::nullopt, ""},
         {"moved away", [](const std::string &name) { std::filesystem::rename(PathOf(name), PathOf(name + ".moved")); },
-         nullptr, "data.csv.moved"},
+         std::nullopt, "data.csv.moved"},
         {"replaced by another file",
          [](const std::string &name) {
              WriteBytes(name + ".new", "other content\r\n");
@@ -173,14 +178,14 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
          [](const std::string &name) {
              std::ofstream(PathOf(name), std::ios::binary | std::ios::app) << "2020-01-14,1,2,3,4,5\r\n";
          },
-         "Date,Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n2020-01-14,1,2,3,4,5\r\n", "data.csv"},
+         input + "2020-01-14,1,2,3,4,5\r\n", "data.csv"},
         {"a byte overwritten, the size kept",
          [](const std::string &name) {
              std::fstream file(PathOf(name), std::ios::binary | std::ios::in | std::ios::out);
              file.seekp(4);
              file << ';';
          },
-         "Date;Open,High,Low,Close,Volume\n2020-01-10,10.5,11,10.1,10.9,12345\n", "data.csv"},
+         overwritten, "data.csv"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,9 +197,9 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramChangedMidRun)
         const std::string message = ConvertError(name, lines, gauge);
         EXPECT_EQ(message, "Cannot create file \"" + AbsolutePath(name)
                                + "\". The file was changed by another program during the conversion");
-        EXPECT_EQ(std::filesystem::exists(PathOf(name)), c.left != nullptr);
+        EXPECT_EQ(std::filesystem::exists(PathOf(name)), c.left.has_value());
         if (c.left) {
-            EXPECT_EQ(ReadBytes(name), c.left);
+            EXPECT_EQ(ReadBytes(name), *c.left);
         }
         EXPECT_EQ(ListFolder(dir.path()), c.folder);
         EXPECT_EQ(lines.Text(), kConvertedText);

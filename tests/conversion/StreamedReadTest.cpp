@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,11 @@ const std::string kTexts[] = {
     "h\r\n2020-01-10,\0,1\r\n"s,
     "h\r\n2020-01-10,caf\xE9\r\n",
     "\r\n\r\n\r",
+    // Lone CRs and LFs in every place a border can fall: each a break, written as CR LF.
+    "h\r2020-01-10,1,2,3,4,5\r2020-01-11,6\r",
+    "h\n2020-01-10,1,2,3,4,5\n2020-01-11,6",
+    "h\r\n2020-01-10,1\r\r\n\n2020-01-11,2\n\r2020-01-12,3\r",
+    "\r\r\n\n\r\r",
 };
 
 const std::size_t kPieces[] = {1, 2, 3, 5, 7, 16, 64};
@@ -83,17 +89,30 @@ struct Rewrite
     std::size_t steps = 0;
 };
 
+// The pieces' own counts, added up as a run adds them.
+BreakCounts AddedUp(const std::vector<BreakCounts> &pieces)
+{
+    BreakCounts sum;
+    for (const BreakCounts &piece : pieces)
+        sum.Add(piece);
+    return sum;
+}
+
 // Counting and rewriting fileText in each size of pieces give what the same text gives in
-// memory.
+// memory, its breaks made CR LF; so do the counts the rewrite hands on piece by piece.
 void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &text)
 {
     const BreakCounts inMemory = CountBreaks(text.data(), text.size());
-    const bool rewritable = inMemory.Normalised() && !inMemory.nul;
+    const bool rewritable = !inMemory.nul;
     Rewrite expected;
     if (rewritable) {
+        RawBuffer<char> normal;
+        normal.append(text.data(), text.size());
+        std::size_t start = 0;
+        NormaliseBreaks(normal, start, inMemory);
         RewriteLinesAbove(
-            std::string_view(text), [&](std::string_view piece) { expected.bytes += piece; },
-            [&] { ++expected.steps; });
+            std::string_view(normal.data() + start, normal.size() - start),
+            [&](std::string_view piece) { expected.bytes += piece; }, [&] { ++expected.steps; });
     }
     ASSERT_EQ(fileText.Length(), text.size());
     for (const std::size_t piece : kPieces) {
@@ -104,11 +123,17 @@ void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &
         for (const std::size_t workers : kWorkers) {
             SCOPED_TRACE(std::to_string(workers) + " workers");
             Rewrite streamed;
+            std::vector<BreakCounts> counted;
             RewriteLinesAbove(
                 fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; }, piece,
-                {}, workers);
+                {}, workers,
+                [&](std::size_t index, const BreakCounts &counts) {
+                    EXPECT_EQ(index, counted.size());
+                    counted.push_back(counts);
+                });
             EXPECT_EQ(streamed.bytes, expected.bytes);
             EXPECT_EQ(streamed.steps, expected.steps);
+            EXPECT_EQ(CountsOf(AddedUp(counted)), CountsOf(inMemory));
         }
     }
 }
@@ -286,8 +311,8 @@ TEST(StreamedRead, AFailureOfTheReceiverOrOfAStepEndsTheRewrite)
     }
 }
 
-// The rewrite reads the file again after its breaks were counted; another program may have
-// changed them meanwhile. A lone LF then must not make a line of negative length.
+// A lone LF beside CR LF pairs, wherever the pieces end, ends its line there and never makes
+// one of negative length.
 TEST(StreamedRead, ABreakChangedSinceTheCountStaysWithinTheLine)
 {
     const std::string text = "h\r\n\n2020-01-10,1,2,3,4,5\n\r\n";
