@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayoutCheck.h"
 #include "LineList.h"
 #include "LineStore.h"
 #include "ProgressGauge.h"
@@ -40,6 +41,11 @@ public:
     void Load(std::size_t capacity);
     // Takes a text loaded already, the file's as it was read.
     void Load(LoadedText &&text);
+
+    // The starts of the loaded text's first two lines, read from what the load holds (the
+    // same open file, for a text read where it is wanted). Throws "Stream read error" where
+    // the file no longer holds them.
+    LineStarts Starts() const;
 
     // The rest of the run; never throws, its failure is in the outcome, as the message for
     // the user.

@@ -1,7 +1,6 @@
 // The command-line program's parts on their own: the options, the bar's line, the bar's
 // timing on a clock of the test's own, the order in which the jobs report.
 #include "BarLine.h"
-#include "BrellocLayout.h"
 #include "CliOptions.h"
 #include "FileJobs.h"
 #include "PrintableLine.h"
@@ -302,37 +301,6 @@ TEST(PrintableLine, EscapesControlCharactersAndBackslashes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(PrintableLine(c.text), c.line) << ::testing::PrintToString(c.text);
-}
-
-TEST(BrellocLayout, TellsAFirstLineInTheBrellocLayout)
-{
-    const struct
-    {
-        std::u16string head;
-        bool brelloc;
-    } cases[] = {
-        {u"2020.01.10,00:00,10.5,11,10.1,10.9\r", true},
-        {u"2020.01.10,00:00\r\n2020", true},
-        {u"2020.01.10,00:00\n", true},
-        {u"2020.01.10,00:00\r", true},
-        {u"2020.01.10,00:00", true},
-        {u"0000.00.00,00:00,", true},
-        {u"2020.01.10,00:00 ", false},
-        {u"2020.01.10,00:00:", false},
-        {u"2020.01.10,00:01", false},
-        {u"2020.01.10,00:0", false},
-        {u"2020-01-10,00:00", false},
-        {u"2020.01.10;00:00", false},
-        {u"202.01.10,00:00,", false},
-        {u"20200.01.10,00:00", false},
-        {u"2020.1.10,00:00,1", false},
-        {u"\uFF12020.01.10,00:00", false}, // a fullwidth digit is no digit
-        {u"2020-01-10,10.5,11,10.1,10.9,12345", false},
-        {u"Date,Open,High,Low,Close,Volume", false},
-        {u"", false},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(StartsInBrellocLayout(cases[i].head), cases[i].brelloc) << "case " << i;
 }
 
 // The first run ends last, once all the others have ended; the reports still come in order.

@@ -343,6 +343,76 @@ TEST(CliProgram, LeavesAFileAlreadyInTheBrellocLayoutUnlessForced)
           Line("a.csv: converted") + Line("b.csv: " + already) + Line("c.csv: converted")}});
 }
 
+// A first record that does not start with a varnu date is no varnu record: the rewrite by
+// position would break each one (R's write.csv quotes the dates). The file, or standard
+// input, is left as it is unless --force; a file of one line loses nothing and converts.
+TEST(CliProgram, LeavesATextWhoseFirstRecordHasNoDateUnlessForced)
+{
+    const std::string noDate = "its first record does not start with a date, left as it is; --force converts it anyway";
+    const std::string quoted = "\"1985-01-02\",3.18,3.18,3.08,3.08";
+    const std::string quotedConverted = "\"198.-0.-0,00:002\",3.18,3.18,3.08,3.08\r\n";
+    const struct
+    {
+        const char *title;
+        std::string before;
+        bool refused;
+        std::string forced; // the converted text, with --force or without a refusal
+    } cases[] = {
+        {"a quoted date", "Date,Close\n" + quoted + "\n", true, quotedConverted},
+        {"a slash date", "Date\r\n2020/01/10,1,2,3,4,5\r\n", false, "2020.01.10,00:00,1,2,3,4\r\n"},
+        {"a date alone", "Date\r\n2020-01-10\r\n", false, "2020.01.10,00:00\r\n"},
+        {"a date with a time", "Date\r\n2020-01-10 10:00,1,2\r\n", true, "2020.01.10,00:00 10:00,1,2\r\n"},
+        {"a short line", "Date\r\n2020-01\r\n2020-01-13,1\r\n", true, "2020.01\r\n2020.01.13,00:00,1\r\n"},
+        {"an empty second line", "Date\r\n\r\n2020-01-10,1\r\n", true, "\r\n2020.01.10,00:00,1\r\n"},
+        {"a later record without a date", "Date\r\n2020-01-10,1\r\nx\r\n", false, "2020.01.10,00:00,1\r\nx\r\n"},
+        {"UTF-8 with a mark",
+         "\xEF\xBB\xBF"
+         "Date\n"
+             + quoted + "\n",
+         true, quotedConverted},
+        {"UTF-8 with a mark, a date",
+         "\xEF\xBB\xBF"
+         "Date\n2020-01-10,1\n",
+         false, "2020.01.10,00:00,1\r\n"},
+        {"UTF-16 LE with a mark", Utf16(u"Date\r\n\"1985-01-02\",3.18,3.18,3.08,3.08\r\n", false), true,
+         quotedConverted},
+        {"UTF-16 LE with a mark, a date", Utf16(u"Date\r\n2020/01/10,1\r\n", false), false, "2020.01.10,00:00,1\r\n"},
+        {"UTF-16 BE with a mark", Utf16(u"Date\n\"1985-01-02\",3.18,3.18,3.08,3.08\n", true), true, quotedConverted},
+        {"UTF-16 BE with a mark, a date", Utf16(u"Date\n2020-01-10,1\n", true), false, "2020.01.10,00:00,1\r\n"},
+        {"one line", "Date,Open,High", false, ""},
+        {"one line and its break", "\"Date\",\"Open\"\r\n", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string left = c.refused ? c.before : c.forced;
+        RunCases({
+            {"a file",
+             {"f.csv"},
+             {{"f.csv", c.before, left}},
+             c.refused ? 1 : 0,
+             c.refused ? Line("f.csv: " + noDate) : ""},
+            {"a file, --force", {"--force", "f.csv"}, {{"f.csv", c.before, c.forced}}, 0, ""},
+            {"standard input",
+             {},
+             {},
+             c.refused ? 1 : 0,
+             c.refused ? Line("standard input: " + noDate) : "",
+             c.refused ? "" : c.forced,
+             c.before},
+            {"standard input, -f", {"-f", "-"}, {}, 0, "", c.forced, c.before},
+        });
+    }
+    // A brelloc file's records start with a date too: its first line tells it.
+    RunCases({{"brelloc and no date among others",
+               {"a.csv", "b.csv", "c.csv"},
+               {{"a.csv", kConverted, kConverted},
+                {"b.csv", "Date\n" + quoted + "\n", "Date\n" + quoted + "\n"},
+                {"c.csv", kOther, kOtherConverted}},
+               1,
+               Line("a.csv: already in the brelloc layout, left as it is; --force converts it again")
+                   + Line("b.csv: " + noDate)}});
+}
+
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)
 {
     const ProgramResult help = RunProgram(kProgram, {"--help", "--bogus"});

@@ -42,7 +42,10 @@ Outcome ConvertBytes(const std::string &input, bool reference = false,
             ++(gauge.Progress() != last ? run.pumps : run.otherPumps);
             last = gauge.Progress();
         };
-        (reference ? ReferenceRun : ConvertFile)(name, list, gauge, pump);
+        if (reference)
+            ReferenceRun(name, list, gauge, pump);
+        else
+            ConvertFile(name, list, gauge, pump);
     } catch (const Exception &error) {
         run.error = error.what();
     }
