@@ -97,7 +97,7 @@ int RunCli(const std::vector<std::string> &arguments)
             return UsageError("no file given, and standard input is a terminal");
         IgnoreBrokenPipe();
         ProgressBar bar(BarOnStandardError(typed));
-        const std::string error = ConvertStandardInput(bar);
+        const std::string error = ConvertStandardInput(bar, options.force);
         // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
         if (InterruptArrived())
             return InterruptedStatus();

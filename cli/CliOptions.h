@@ -16,7 +16,7 @@ struct CliOptions
     std::vector<std::string> files; // none, or "-" alone: convert standard input to standard output
     unsigned jobs = 0;              // 0: one a processor
     bool verbose = false;
-    bool force = false;  // convert a file that is already in the brelloc layout
+    bool force = false;  // convert a file that is already in the brelloc layout, or no varnu text
     std::string problem; // what is wrong, for UsageError
 };
 

@@ -1,9 +1,9 @@
 #include "FileRun.h"
 
 #include "BarGauge.h"
-#include "BrellocLayout.h"
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
+#include "Exception.h"
 #include "LineList.h"
 #include "ProgressBar.h"
 
@@ -20,18 +20,31 @@ std::uint64_t FileBytes(const std::string &fileName)
 
 } // namespace
 
+std::string LayoutRefusal(const LineStarts &starts, bool brelloc)
+{
+    if (brelloc && StartsInBrellocLayout(starts.first))
+        return kAlreadyBrelloc;
+    if (starts.second && !StartsWithVarnuDate(*starts.second))
+        return kNoDateFirst;
+    return "";
+}
+
 std::string ConvertOneFile(const std::string &fileName, bool force, ProgressBar &bar)
 {
+    std::string refusal;
     try {
-        if (!force && FileStartsInBrellocLayout(fileName))
-            return kAlreadyBrelloc;
         ProgressBar::File file(bar, fileName, FileBytes(fileName));
         BarGauge gauge(file);
         LineList lines;
         // No events to process between lines: the bar draws from a thread of its own.
-        ConvertFile(fileName, lines, gauge, [] {});
+        ConvertFile(
+            fileName, lines, gauge, [] {},
+            [&](const LineStarts &starts) {
+                refusal = force ? "" : LayoutRefusal(starts);
+                return refusal.empty();
+            });
     } catch (...) {
         return ErrorBoxText(CurrentExceptionMessage());
     }
-    return "";
+    return refusal;
 }

@@ -3,6 +3,7 @@
 #include "BarGauge.h"
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
+#include "FileRun.h"
 #include "Exception.h"
 #include "InterruptCleanup.h"
 #include "LineList.h"
@@ -36,9 +37,10 @@ std::string NameTheInput(std::string message, const std::string &path)
 
 } // namespace
 
-std::string ConvertStandardInput(ProgressBar &bar)
+std::string ConvertStandardInput(ProgressBar &bar, bool force)
 {
     std::string path;
+    std::string refusal;
     try {
         const TempFolder folder;
         path = folder.Path() + "/input.csv";
@@ -53,10 +55,15 @@ std::string ConvertStandardInput(ProgressBar &bar)
         file.SetTotalBytes(error ? 0 : size);
         BarGauge gauge(file);
         LineList lines;
-        ConvertFile(path, lines, gauge, StopIfInterrupted);
-        CopyFileToStandardOutput(path);
+        // The input is left whole, whatever its first line: only a text that is no varnu text is refused.
+        const bool converted = ConvertFile(path, lines, gauge, StopIfInterrupted, [&](const LineStarts &starts) {
+            refusal = force ? "" : LayoutRefusal(starts, false);
+            return refusal.empty();
+        });
+        if (converted)
+            CopyFileToStandardOutput(path);
     } catch (...) {
         return NameTheInput(ErrorBoxText(CurrentExceptionMessage()), path);
     }
-    return "";
+    return refusal.empty() ? "" : std::string(kStandardInputName) + ": " + refusal;
 }

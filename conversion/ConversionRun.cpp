@@ -15,6 +15,77 @@
 #include <string_view>
 #include <utility>
 
+namespace {
+
+// The units of a loaded text, read a piece at a time and widened, wherever the text is held.
+class TextUnits
+{
+public:
+    explicit TextUnits(const LoadedText &text) : text_(text)
+    {
+        length_ = text.wide     ? text.units.size() - text.textStart
+                  : text.inFile ? text.FileLength()
+                                : text.Narrow().size();
+    }
+
+    std::size_t Length() const { return length_; }
+
+    // Units [offset, offset + count), count not beyond the text's end.
+    std::u16string Read(std::size_t offset, std::size_t count) const
+    {
+        if (text_.wide)
+            return std::u16string(text_.units.data() + text_.textStart + offset, count);
+        std::string bytes;
+        if (text_.inFile) {
+            const FileText file = text_.InFile();
+            bytes.resize(file.RoomFor(count));
+            file.Read(offset, count, bytes.data());
+            bytes.resize(count);
+        } else {
+            bytes = std::string(text_.Narrow().substr(offset, count));
+        }
+        std::u16string units(count, u'\0');
+        std::transform(bytes.begin(), bytes.end(), units.begin(),
+                       [](char byte) { return static_cast<char16_t>(static_cast<unsigned char>(byte)); });
+        return units;
+    }
+
+    // The start of the line at offset, without its break.
+    std::u16string LineStart(std::size_t offset) const
+    {
+        std::u16string start = Read(offset, std::min(kLineStartUnits, length_ - offset));
+        start.resize(std::min(start.find_first_of(u"\r\n"), start.size()));
+        return start;
+    }
+
+    // Where the line after the one at offset 0 starts, if there is one: after its break (CR
+    // LF, a lone LF or a lone CR: a text read where it is wanted keeps the file's own breaks);
+    // a break that ends the text starts none.
+    std::optional<std::size_t> SecondLine() const
+    {
+        constexpr std::size_t kPiece = 4096;
+        for (std::size_t offset = 0; offset < length_; offset += kPiece) {
+            const std::u16string piece = Read(offset, std::min(kPiece, length_ - offset));
+            const std::size_t at = piece.find_first_of(u"\r\n");
+            if (at == std::u16string::npos)
+                continue;
+            std::size_t next = offset + at + 1;
+            if (piece[at] == u'\r' && next < length_ && Read(next, 1)[0] == u'\n')
+                ++next;
+            if (next == length_)
+                break;
+            return next;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const LoadedText &text_;
+    std::size_t length_ = 0;
+};
+
+} // namespace
+
 ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump)
     : fileName_(fileName), gauge_(gauge), pump_(std::move(pump))
 {}
@@ -44,12 +115,17 @@ struct TakesAnotherRoad
 
 } // namespace
 
-bool ConversionRun::ConvertInOnePass(std::size_t capacity, RunOutcome &outcome)
+bool ConversionRun::OpenForOnePass(std::size_t capacity)
 {
     std::optional<LoadedText> opened = OpenToStream(fileName_, capacity);
     if (!opened)
         return false;
     text_ = std::move(*opened);
+    return true;
+}
+
+bool ConversionRun::StreamInOnePass(std::size_t capacity, RunOutcome &outcome)
+{
     outcome = RunOutcome();
     try {
         streamInOnePass(capacity, outcome);
@@ -65,6 +141,16 @@ bool ConversionRun::ConvertInOnePass(std::size_t capacity, RunOutcome &outcome)
         outcome.failure = std::current_exception();
     }
     return true;
+}
+
+LineStarts ConversionRun::Starts() const
+{
+    const TextUnits units(text_);
+    LineStarts starts;
+    starts.first = units.LineStart(0);
+    if (const std::optional<std::size_t> second = units.SecondLine())
+        starts.second = units.LineStart(*second);
+    return starts;
 }
 
 RunOutcome ConversionRun::RewriteAndSave()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayoutCheck.h"
 #include "LineList.h"
 #include "LineStore.h"
 #include "ProgressGauge.h"
@@ -41,14 +42,20 @@ public:
     // Takes a text loaded already, the file's as it was read.
     void Load(LoadedText &&text);
 
-    // Load and RewriteAndSave in one pass over the file, for a gauge that follows bytes:
-    // a text that can be read where it is wanted is rewritten and written to the new file as
-    // it is read, and counted meanwhile. Returns false, with nothing written and nothing
-    // loaded, where the text takes another road or the counts refuse it (a NUL, a character
-    // that needs UTF-16, more than capacity characters): Load and RewriteAndSave then
-    // find what they find today, with the same messages. Throws the open error and the
-    // refusals of a file too long whatever its text, as Load does.
-    bool ConvertInOnePass(std::size_t capacity, RunOutcome &outcome);
+    // Load and RewriteAndSave in one pass over the file, for a gauge that follows bytes.
+    // OpenForOnePass opens a text that can be read where it is wanted, as Load does (its
+    // errors too), and returns false, nothing loaded, for any other. StreamInOnePass then
+    // rewrites it and writes it to the new file as it is read, counting it meanwhile; it
+    // returns false, with nothing written and nothing loaded, where the counts refuse it (a
+    // NUL, a character that needs UTF-16, more than capacity characters): Load and
+    // RewriteAndSave then find what they find today, with the same messages.
+    bool OpenForOnePass(std::size_t capacity);
+    bool StreamInOnePass(std::size_t capacity, RunOutcome &outcome);
+
+    // The starts of the loaded text's first two lines, read from what the load holds (the
+    // same open file, for a text read where it is wanted). Throws "Stream read error" where
+    // the file no longer holds them.
+    LineStarts Starts() const;
 
     // The rest of the run; never throws, its failure is in the outcome, as the message for
     // the user.

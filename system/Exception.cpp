@@ -15,6 +15,12 @@ Exception ChangedError(const std::string &path)
     return CreateError(path, "The file was changed by another program during the conversion");
 }
 
+std::string ConvertAgainQuestion(const std::string &path)
+{
+    return "The file \"" + AbsolutePath(path)
+           + "\" is already in the brelloc layout. Converting it again drops its first record. Convert it again?";
+}
+
 Exception ReadError()
 {
     return Exception("Stream read error");

@@ -2,8 +2,10 @@
 
 #include "ConvertFile.h"
 #include "Exception.h"
+#include "LayoutCheck.h"
 
 #include <functional>
+#include <string>
 
 // What a run changes on the form, undone however the run ends.
 class MainFormLogic::RunState
@@ -40,7 +42,11 @@ void MainFormLogic::Button1Click()
     const RunState run(*this);
     // By reference: any copy the run makes of it keeps the one pacing.
     const std::function<void()> pump = controls_.Pump();
-    ConvertFile(controls_.ChosenFileName(), controls_.MemoLines(), controls_.Gauge(), std::cref(pump));
+    const std::string fileName = controls_.ChosenFileName();
+    // Asked of the text the run loaded: what it converts is what the question was about.
+    ConvertFile(fileName, controls_.MemoLines(), controls_.Gauge(), std::cref(pump), [&](const LineStarts &starts) {
+        return !StartsInBrellocLayout(starts.first) || controls_.AskQuestion(ConvertAgainQuestion(fileName));
+    });
 }
 
 bool MainFormLogic::CloseQuery()

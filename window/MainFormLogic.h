@@ -17,6 +17,9 @@ public:
     virtual std::string ChosenFileName() const = 0;
     // A message box without an icon, captioned with the application's title.
     virtual void ShowMessage(const std::string &text) = 0;
+    // A question box captioned with the application's title, with Yes and No; No is the
+    // default and Esc answers it. True for Yes.
+    virtual bool AskQuestion(const std::string &text) = 0;
 
     virtual void SetButtonEnabled(bool enabled) = 0;
     virtual bool ButtonHasFocus() const = 0;
@@ -44,10 +47,12 @@ protected:
 class MainFormLogic
 {
 public:
-
     explicit MainFormLogic(MainFormControls &controls) : controls_(controls) {}
 
-    // Asks for a file and converts it in place; the button is disabled for the run.
+    // Asks for a file and converts it in place; the button is disabled for the run. A file
+    // whose first line is already in the brelloc layout is converted again only when the
+    // user says so: a second run drops its first record, and the dialog offers the last
+    // name again.
     void Button1Click();
 
     // Whether the form may close now. During a run it stays, and the program ends once the

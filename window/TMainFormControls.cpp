@@ -24,6 +24,11 @@ void TMainFormControls::ShowMessage(const std::string &text)
     showMessage(text);
 }
 
+bool TMainFormControls::AskQuestion(const std::string &text)
+{
+    return askQuestion(text);
+}
+
 void TMainFormControls::SetButtonEnabled(bool enabled)
 {
     form_.Button1->setEnabled(enabled);

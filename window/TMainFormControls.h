@@ -14,6 +14,7 @@ public:
     bool ExecuteOpenDialog() override;
     std::string ChosenFileName() const override;
     void ShowMessage(const std::string &text) override;
+    bool AskQuestion(const std::string &text) override;
     void SetButtonEnabled(bool enabled) override;
     bool ButtonHasFocus() const override;
     void ReturnFocusToButton() override;

@@ -2,7 +2,6 @@
 // timing on a clock of the test's own, the order in which the jobs report.
 #include "BarGauge.h"
 #include "BarLine.h"
-#include "BrellocLayout.h"
 #include "CliOptions.h"
 #include "FileJobs.h"
 #include "ProgressBar.h"
@@ -293,37 +292,6 @@ TEST(ProgressBar, WritesOnlyTheLinesWhereStandardErrorIsNoTerminal)
         bar.PrintLine("varnu2brelloc-cli: b.csv: Stream read error.");
     }
     EXPECT_EQ(output.Take(), "varnu2brelloc-cli: b.csv: Stream read error.\n");
-}
-
-TEST(BrellocLayout, TellsAFirstLineInTheBrellocLayout)
-{
-    const struct
-    {
-        std::u16string head;
-        bool brelloc;
-    } cases[] = {
-        {u"2020.01.10,00:00,10.5,11,10.1,10.9\r", true},
-        {u"2020.01.10,00:00\r\n2020", true},
-        {u"2020.01.10,00:00\n", true},
-        {u"2020.01.10,00:00\r", true},
-        {u"2020.01.10,00:00", true},
-        {u"0000.00.00,00:00,", true},
-        {u"2020.01.10,00:00 ", false},
-        {u"2020.01.10,00:00:", false},
-        {u"2020.01.10,00:01", false},
-        {u"2020.01.10,00:0", false},
-        {u"2020-01-10,00:00", false},
-        {u"2020.01.10;00:00", false},
-        {u"202.01.10,00:00,", false},
-        {u"20200.01.10,00:00", false},
-        {u"2020.1.10,00:00,1", false},
-        {u"\uFF12020.01.10,00:00", false}, // a fullwidth digit is no digit
-        {u"2020-01-10,10.5,11,10.1,10.9,12345", false},
-        {u"Date,Open,High,Low,Close,Volume", false},
-        {u"", false},
-    };
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(StartsInBrellocLayout(cases[i].head), cases[i].brelloc) << "case " << i;
 }
 
 // The first run ends last, once all the others have ended; the reports still come in order.

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <csignal>
 #include <fcntl.h>
@@ -349,6 +352,195 @@ TEST(CliProgram, LeavesAFileAlreadyInTheBrellocLayoutUnlessForced)
           {{"a.csv", kVarnuFixture, kConverted}, {"b.csv", kConverted, kConverted}, {"c.csv", kOther, kOtherConverted}},
           1,
           Line("a.csv: converted") + Line("b.csv: " + already) + Line("c.csv: converted")}});
+}
+
+// A first record that does not start with a varnu date is no varnu record: the rewrite by
+// position would break each one (R's write.csv quotes the dates). The file, or standard
+// input, is left as it is unless --force; a file of one line loses nothing and converts.
+TEST(CliProgram, LeavesATextWhoseFirstRecordHasNoDateUnlessForced)
+{
+    const std::string noDate = "its first record does not start with a date, left as it is; --force converts it anyway";
+    const std::string quoted = "\"1985-01-02\",3.18,3.18,3.08,3.08";
+    const std::string quotedConverted = "\"198.-0.-0,00:002\",3.18,3.18,3.08,3.08\r\n";
+    const struct
+    {
+        const char *title;
+        std::string before;
+        bool refused;
+        std::string forced; // the converted text, with --force or without a refusal
+    } cases[] = {
+        {"a quoted date", "Date,Close\n" + quoted + "\n", true, quotedConverted},
+        {"a slash date", "Date\r\n2020/01/10,1,2,3,4,5\r\n", false, "2020.01.10,00:00,1,2,3,4\r\n"},
+        {"a date alone", "Date\r\n2020-01-10\r\n", false, "2020.01.10,00:00\r\n"},
+        {"a date with a time", "Date\r\n2020-01-10 10:00,1,2\r\n", true, "2020.01.10,00:00 10:00,1,2\r\n"},
+        {"a short line", "Date\r\n2020-01\r\n2020-01-13,1\r\n", true, "2020.01\r\n2020.01.13,00:00,1\r\n"},
+        {"an empty second line", "Date\r\n\r\n2020-01-10,1\r\n", true, "\r\n2020.01.10,00:00,1\r\n"},
+        {"a later record without a date", "Date\r\n2020-01-10,1\r\nx\r\n", false, "2020.01.10,00:00,1\r\nx\r\n"},
+        {"UTF-8 with a mark",
+         "\xEF\xBB\xBF"
+         "Date\n"
+             + quoted + "\n",
+         true, quotedConverted},
+        {"UTF-8 with a mark, a date",
+         "\xEF\xBB\xBF"
+         "Date\n2020-01-10,1\n",
+         false, "2020.01.10,00:00,1\r\n"},
+        {"UTF-16 LE with a mark", Utf16(u"Date\r\n\"1985-01-02\",3.18,3.18,3.08,3.08\r\n", false), true,
+         quotedConverted},
+        {"UTF-16 LE with a mark, a date", Utf16(u"Date\r\n2020/01/10,1\r\n", false), false, "2020.01.10,00:00,1\r\n"},
+        {"UTF-16 BE with a mark", Utf16(u"Date\n\"1985-01-02\",3.18,3.18,3.08,3.08\n", true), true, quotedConverted},
+        {"UTF-16 BE with a mark, a date", Utf16(u"Date\n2020-01-10,1\n", true), false, "2020.01.10,00:00,1\r\n"},
+        {"one line", "Date,Open,High", false, ""},
+        {"one line and its break", "\"Date\",\"Open\"\r\n", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string left = c.refused ? c.before : c.forced;
+        RunCases({
+            {"a file",
+             {"f.csv"},
+             {{"f.csv", c.before, left}},
+             c.refused ? 1 : 0,
+             c.refused ? Line("f.csv: " + noDate) : ""},
+            {"a file, --force", {"--force", "f.csv"}, {{"f.csv", c.before, c.forced}}, 0, ""},
+            {"standard input",
+             {},
+             {},
+             c.refused ? 1 : 0,
+             c.refused ? Line("standard input: " + noDate) : "",
+             c.refused ? "" : c.forced,
+             c.before},
+            {"standard input, -f", {"-f", "-"}, {}, 0, "", c.forced, c.before},
+        });
+    }
+    // A brelloc file's records start with a date too: its first line tells it.
+    RunCases({{"brelloc and no date among others",
+               {"a.csv", "b.csv", "c.csv"},
+               {{"a.csv", kConverted, kConverted},
+                {"b.csv", "Date\n" + quoted + "\n", "Date\n" + quoted + "\n"},
+                {"c.csv", kOther, kOtherConverted}},
+               1,
+               Line("a.csv: already in the brelloc layout, left as it is; --force converts it again")
+                   + Line("b.csv: " + noDate)}});
+}
+
+// The program run on a file, stopped the first time it closes a descriptor of that file
+// (before the close), until Go.
+class StoppedAtClose
+{
+public:
+    explicit StoppedAtClose(const std::string &file)
+    {
+        int in[2], out[2], err[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe2 failed");
+        const char *const asan = std::getenv("ASAN_OPTIONS");
+        // Preloaded before the sanitizers' runtime, which would refuse to start otherwise.
+        std::string settings[] = {"LD_PRELOAD=" VB_STOP_AT_CLOSE, "VB_STOP_AT_CLOSE=" + file,
+                                  "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
+        std::string program = kProgram;
+        std::string name = file;
+        char *argv[] = {program.data(), name.data(), nullptr};
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            for (std::string &setting : settings)
+                ::putenv(setting.data());
+            ::execv(argv[0], argv);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        go_ = in[1];
+        out_ = out[0];
+        err_ = err[0];
+    }
+    ~StoppedAtClose()
+    {
+        ::close(go_);
+        ::close(out_);
+        ::close(err_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    StoppedAtClose(const StoppedAtClose &) = delete;
+    StoppedAtClose &operator=(const StoppedAtClose &) = delete;
+
+    // Waits until the program has stopped at the close; false where it ended first.
+    bool Stopped() { return ReadAll(out_, 7) == "closed\n"; }
+
+    // Lets it go on, and waits for its end.
+    ProgramResult Go()
+    {
+        [[maybe_unused]] const ssize_t told = ::write(go_, "g", 1);
+        ProgramResult result;
+        result.out = ReadAll(out_, std::string::npos);
+        result.err = ReadAll(err_, std::string::npos);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+
+private:
+    static std::string ReadAll(int fd, std::size_t most)
+    {
+        std::string text;
+        char c;
+        while (text.size() < most && ::read(fd, &c, 1) == 1)
+            text += c;
+        return text;
+    }
+
+    pid_t pid_ = -1;
+    int go_ = -1, out_ = -1, err_ = -1;
+};
+
+// Two runs on one file at once: the second converts the whole file between the first run's
+// first close of it and what follows. On a file replaced by a new one and on one overwritten
+// in place (a second hard link), the file is converted once: the first run fails, as the file
+// it read is no longer there as it read it. Where the first run tested the layout on one open
+// of the file and loaded it through another, it converted the converted file again.
+TEST(CliProgram, TwoRunsAtOnceConvertAFileOnce)
+{
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "overwritten in place" : "replaced");
+        TempDir dir;
+        const std::string name = dir.file("f.csv");
+        WriteBytes(name, kVarnuFixture);
+        if (hardLinked) {
+            ASSERT_EQ(::link(name.c_str(), dir.file("link.csv").c_str()), 0);
+        }
+
+        StoppedAtClose first(name);
+        ASSERT_TRUE(first.Stopped());
+        const ProgramResult second = RunProgram(kProgram, {name});
+        EXPECT_EQ(second.status, 0);
+        EXPECT_EQ(second.err, "");
+        const ProgramResult late = first.Go();
+
+        EXPECT_EQ(ReadBytes(name), kConverted);
+        EXPECT_EQ(late.status, 1);
+        const std::string changed =
+            Line(name + ": Cannot create file \"" + name
+                 + "\". The file was changed by another program during the conversion.");
+        // Overwritten in place, the file is shorter than the text the first run reads from it
+        // as it goes: that read fails before the save would find the change.
+        if (hardLinked)
+            EXPECT_TRUE(late.err == changed || late.err == Line(name + ": Stream read error.")) << late.err;
+        else
+            EXPECT_EQ(late.err, changed);
+        EXPECT_EQ(ListFolder(dir.path()), hardLinked ? "f.csv link.csv" : "f.csv");
+    }
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput)

@@ -82,12 +82,19 @@ Outcome ConvertWith(const std::string &input, std::size_t capacity, Gauge &gauge
     return run;
 }
 
+// ConvertFile without a check of the text's layout, as the window converts.
+void ConvertAnyFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
+                    const std::function<void()> &processMessages)
+{
+    ConvertFile(fileName, lines, gauge, processMessages);
+}
+
 // Through ConvertFile, or through the reference run line by line.
 Outcome ConvertBytes(const std::string &input, bool reference = false,
                      std::size_t capacity = LineList::kDefaultCapacity)
 {
     HeadlessGauge gauge;
-    return ConvertWith(input, capacity, gauge, reference ? ReferenceRun : ConvertFile);
+    return ConvertWith(input, capacity, gauge, reference ? ReferenceRun : ConvertAnyFile);
 }
 
 // Through ConvertFile with a gauge that follows bytes: in one pass where the text allows it.
@@ -96,7 +103,7 @@ Outcome ConvertBytesInOnePass(const std::string &input, std::size_t capacity = L
 {
     BytesGauge own;
     BytesGauge &gauge = seen ? *seen : own;
-    return ConvertWith(input, capacity, gauge, ConvertFile);
+    return ConvertWith(input, capacity, gauge, ConvertAnyFile);
 }
 
 struct FileCase

@@ -1,7 +1,9 @@
 """Uses the program as a blind user would: by keys alone, hearing what a screen reader reads
 of it through AT-SPI. Prints the tree before, during and after a run, and checks its roles,
 names and the gauge's value, the value changes announced during a run (one per percentage at
-most), the Open dialog cancelled with Esc, the box closed with Enter, and Alt+F4.
+most), the Open dialog cancelled with Esc, the box closed with Enter, the question asked
+before a file already converted is converted again (read, answered No by Esc and by Enter,
+and by a held Enter key), and Alt+F4.
 Runs on a display with a window manager and on a session bus of its own (with-xvfb --wm,
 dbus-run-session).
 
@@ -267,6 +269,54 @@ wait_for("the focus in the box after the run", lambda: holds_focus(box))
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
 wait_for("the focus back on Open after the box", lambda: focused(button))
+
+# Open and Enter again: the dialog offers the file's name once more, and the form asks before
+# converting a file already in the brelloc layout. The screen reader reads the question; Esc
+# and Enter (No is the default) both leave the file as it is.
+QUESTION = ("The file \"%s\" is already in the brelloc layout. Converting it again drops its first "
+            "record. Convert it again?" % os.path.abspath(path))
+
+
+def question():
+    return modal({"alert", "dialog"}, QUESTION)
+
+
+for answer in ("Escape", "Return"):
+    subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+    key("Return")
+    wait_for("the Open dialog offering the name again", lambda: modal({"dialog", "file chooser"}))
+    key("Return")
+    box = wait_for("the question", question)
+    if answer == "Escape":
+        show("the question:", box)
+    key(answer)
+    wait_for("the question to close", lambda: modal({"alert", "dialog"}) is None)
+    if not converted():
+        fail("the file changed after %s on the question" % answer)
+
+
+def settle():
+    """Answers what a held key left open: No to the question, Esc in the dialog, Enter on the
+    box that says the file was not loaded; then waits for the form alone."""
+    def over_form():
+        return modal({"alert", "dialog", "file chooser"})
+
+    for _ in range(20):
+        # Keys still queued may open another window a moment later.
+        box = wait_for("a window over the form, or none", over_form, seconds=3, required=False)
+        if box is None:
+            return
+        key("Return" if has_text(box, "File Not Loaded!") else "Escape")
+        wait_for("the window to close", lambda: over_form() is None, seconds=10, required=False)
+    fail("windows kept opening over the form")
+
+
+# A held Enter key: Open, Enter in the dialog, Enter on the question, over and over.
+subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+key("--repeat", "40", "--delay", "25", "Return")
+settle()
+if not converted():
+    fail("a held Enter key converted the file again")
 
 # Alt+F4 closes the window and ends the program.
 subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)

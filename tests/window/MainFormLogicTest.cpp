@@ -43,8 +43,12 @@ public:
     std::optional<std::string> dialogAnswer;
     // Called at each pump of a run, as the events a toolkit would process then.
     std::function<void()> onPump;
+    // How the question box is answered, after onQuestion has seen the form as it stands then.
+    bool questionAnswer = false;
+    std::function<void()> onQuestion;
 
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
     int dialogs = 0;
     int pumps = 0;
     int terminations = 0;
@@ -66,6 +70,13 @@ public:
     }
     std::string ChosenFileName() const override { return chosen_; }
     void ShowMessage(const std::string &text) override { messages.push_back(text); }
+    bool AskQuestion(const std::string &text) override
+    {
+        questions.push_back(text);
+        if (onQuestion)
+            onQuestion();
+        return questionAnswer;
+    }
     void SetButtonEnabled(bool enabled) override
     {
         ++buttonChanges;
@@ -218,4 +229,59 @@ TEST_F(MainFormLogicTest, ClosingDuringARunEndsTheApplicationLaterAndKeepsTheFor
     EXPECT_EQ(controls.terminations, 1);
     EXPECT_EQ(ReadBytes(path), kBrelloc);
     EXPECT_TRUE(logic.CloseQuery());
+}
+
+// The dialog offers the last name again: a second Open and Enter would convert the converted
+// file and drop its first record. The form asks first; No leaves the file, the memo and the
+// gauge as they are and shows nothing, Yes converts again as the first run did.
+TEST_F(MainFormLogicTest, AFileAlreadyConvertedIsConvertedAgainOnlyWhenTheUserSaysYes)
+{
+    const std::string path = fixture(kVarnu);
+    controls.dialogAnswer = path;
+    logic.Button1Click();
+    ASSERT_EQ(ReadBytes(path), kBrelloc);
+    EXPECT_EQ(controls.questions, std::vector<std::string>{});
+    const std::u16string memo = controls.lines.Text();
+    const int pumps = controls.pumps;
+
+    const std::string question = "The file \"" + path
+                                 + "\" is already in the brelloc layout. Converting it again drops its first "
+                                   "record. Convert it again?";
+    bool runningWhileAsked = false;
+    controls.onQuestion = [&] { runningWhileAsked = logic.Running() && !controls.buttonEnabled; };
+    controls.gauge.SetProgress(1);
+    logic.Button1Click();
+
+    EXPECT_EQ(controls.questions, std::vector<std::string>{question});
+    EXPECT_TRUE(runningWhileAsked);
+    EXPECT_EQ(ReadBytes(path), kBrelloc);
+    EXPECT_EQ(controls.lines.Text(), memo);
+    EXPECT_EQ(controls.gauge.Progress(), 1);
+    EXPECT_EQ(controls.pumps, pumps);
+    EXPECT_EQ(controls.messages, std::vector<std::string>{});
+    EXPECT_TRUE(controls.buttonEnabled);
+    EXPECT_TRUE(controls.buttonFocused);
+    EXPECT_FALSE(controls.memoReadOnly);
+    EXPECT_FALSE(logic.Running());
+
+    controls.questionAnswer = true;
+    logic.Button1Click();
+    EXPECT_EQ(controls.questions.size(), 2u);
+    EXPECT_EQ(ReadBytes(path), "2020.01.13,00:00,00:00,1,2,3\r\n2020.01.14,00:00,00:00,1,2,3\r\n");
+    EXPECT_EQ(controls.messages, std::vector<std::string>{});
+}
+
+// A held Enter key: Enter on the button, Enter in the dialog, Enter on the question, over and
+// over. The file is converted once.
+TEST_F(MainFormLogicTest, AHeldEnterKeyConvertsTheFileOnce)
+{
+    const std::string path = fixture(kVarnu);
+    controls.dialogAnswer = path;
+    for (int i = 0; i < 5; ++i)
+        logic.Button1Click();
+
+    EXPECT_EQ(ReadBytes(path), kBrelloc);
+    EXPECT_EQ(controls.dialogs, 5);
+    EXPECT_EQ(controls.questions.size(), 4u);
+    EXPECT_EQ(controls.messages, std::vector<std::string>{});
 }

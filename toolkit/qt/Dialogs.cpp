@@ -11,3 +11,8 @@ void showMessage(const std::string &text)
 {
     showMessage(QString::fromStdString(text));
 }
+
+bool askQuestion(const std::string &text)
+{
+    return TApplication::questionBox(QString::fromStdString(text)) == QMessageBox::Yes;
+}

@@ -9,3 +9,7 @@
 void showMessage(const QString &text);
 // The same for a UTF-8 text.
 void showMessage(const std::string &text);
+
+// A question box captioned with the application's title, with Yes and No, over the active
+// window: No is the default button and Esc answers No. True for Yes. UTF-8.
+bool askQuestion(const std::string &text);

@@ -68,6 +68,18 @@ int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)
     return box.exec();
 }
 
+int TApplication::questionBox(const QString &text)
+{
+    QWidget *owner = activeWindow();
+    if (!owner && instance())
+        owner = instance()->mainForm();
+    QMessageBox box(QMessageBox::Question, instance() ? instance()->title() : QString(), text,
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec();
+}
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {

@@ -69,6 +69,8 @@ public:
     static QString errorBoxText(const QString &message);
 
     static int messageBox(QMessageBox::Icon icon, const QString &text);
+    // Yes and No, with No the default and the answer to Esc; returns the button chosen.
+    static int questionBox(const QString &text);
 
     // The last net for exceptions from event handlers that are not dispatched by us.
     bool notify(QObject *receiver, QEvent *event) override;

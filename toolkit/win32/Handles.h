@@ -99,3 +99,9 @@ struct ComReleaser
 };
 template <class Interface>
 using UniqueCom = std::unique_ptr<Interface, ComReleaser>;
+
+struct HookDeleter
+{
+    void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookDeleter>;

@@ -59,7 +59,7 @@ public:
     static void ShowCurrentException();
 
     // A box captioned with the title, with an OK button, over the active form. flags adds the
-    // icon.
+    // icon, or other buttons in its place.
     int messageBox(const std::string &text, UINT flags);
 
 private:
