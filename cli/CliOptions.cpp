@@ -12,7 +12,9 @@ constexpr int kMissingValue = ':';
 
 const CliOption kOptions[] = {
     {"jobs", 'j', true, "N", "convert up to N files at once (default: one a processor)"},
-    {"force", 'f', true, nullptr, "convert a file even when its first line is already in the\nbrelloc layout, or its first record starts with no date"},
+    {"force", 'f', true, nullptr,
+     "convert a file even when its first line is already in the\nbrelloc layout, or its first record starts with no "
+     "date"},
     {"verbose", 'v', true, nullptr, "print a line for every file converted"},
     {"help", 'h', true, nullptr, "print this text and exit"},
     {"version", 'V', false, nullptr, "print the version and exit"},
@@ -236,9 +238,9 @@ std::string UsageText()
              "file that failed is left as it was. A file whose first line is already in the\n"
              "brelloc layout (2020.01.10,00:00), or whose first record (its second line) does\n"
              "not start with a date such as 2020-01-10 or 2020/01/10, is left as it is, unless\n"
-             "--force is given; so is such a text on standard input. A file named again (by the\n"
-             "same name, a link or another path) is converted once. A progress bar shows on\n"
-             "standard error, when it is a terminal, for a file that takes more than half a\n"
+             "--force is given; so is such a text on standard input. A file named again (by\n"
+             "the same name, a link or another path) is converted once. A progress bar shows\n"
+             "on standard error, when it is a terminal, for a file that takes more than half a\n"
              "second.\n"
              "\n"
              "Exit status: 0 when every file converted, 1 when any failed or was left as it\n"

@@ -12,20 +12,18 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
     ConversionRun run(fileName, gauge, processMessages);
     // Asked of every text loaded, so that the one converted is the one the answer was for.
     const auto goesOn = [&] { return !proceed || proceed(run.Starts()); };
-    // A file that cannot be loaded leaves the lines as they were.
     RunOutcome outcome;
-    const bool onePass = gauge.FollowsBytes() && run.OpenForOnePass(lines.Capacity());
-    if (!onePass)
+    bool streamed = false;
+    if (gauge.FollowsBytes() && run.OpenForOnePass(lines.Capacity()) && goesOn())
+        streamed = run.StreamInOnePass(lines.Capacity(), outcome);
+    if (!streamed) {
+        // The counted road reads the file (again, after a one pass that could not go on, and
+        // finds what it holds now); what its load refuses, a NUL or too many characters, is
+        // told before what the check refuses. A file that cannot be loaded leaves the lines
+        // as they were.
         run.Load(lines.Capacity());
-    if (!goesOn())
-        return false;
-    if (!onePass || !run.StreamInOnePass(lines.Capacity(), outcome)) {
-        if (onePass) {
-            // The counted road reads the file again, and finds what it holds now.
-            run.Load(lines.Capacity());
-            if (!goesOn())
-                return false;
-        }
+        if (!goesOn())
+            return false;
         outcome = run.RewriteAndSave();
     }
     std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome.left);

@@ -530,9 +530,8 @@ TEST(CliProgram, TwoRunsAtOnceConvertAFileOnce)
 
         EXPECT_EQ(ReadBytes(name), kConverted);
         EXPECT_EQ(late.status, 1);
-        const std::string changed =
-            Line(name + ": Cannot create file \"" + name
-                 + "\". The file was changed by another program during the conversion.");
+        const std::string changed = Line(name + ": Cannot create file \"" + name
+                                         + "\". The file was changed by another program during the conversion.");
         // Overwritten in place, the file is shorter than the text the first run reads from it
         // as it goes: that read fails before the save would find the change.
         if (hardLinked)

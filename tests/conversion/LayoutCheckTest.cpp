@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -89,9 +90,17 @@ TEST(LayoutCheck, TellsARecordThatStartsWithAVarnuDate)
         EXPECT_EQ(StartsWithVarnuDate(cases[i].line), cases[i].date) << "case " << i;
 }
 
+// A gauge that follows bytes, as the command line's: the run reads the file in one pass.
+class BytesGauge : public HeadlessGauge
+{
+public:
+    bool FollowsBytes() const override { return true; }
+    void SetBytesDone(std::uint64_t, std::uint64_t) override {}
+};
+
 // The run asks its question of the text it loaded, on each road a text takes (the file's own
-// bytes or UTF-16 units, a copy with its breaks made CR LF, a UTF-16 text), and a no leaves
-// the file and the list as they were.
+// bytes or UTF-16 units with the file's breaks, a decoded copy, a UTF-16 text, the one pass),
+// and a no leaves the file and the list as they were.
 TEST(LayoutCheck, ARunAsksOfTheTextItLoaded)
 {
     const std::string longHeader(5000, 'H');
@@ -105,6 +114,10 @@ TEST(LayoutCheck, ARunAsksOfTheTextItLoaded)
         {"CR LF", "Date,Open\r\n2020-01-10,1,2,3,4,5\r\n", u"Date,Open", u"2020-01-10,1,2,3,"},
         {"LF", "Date,Open\n2020-01-10,1,2,3,4,5\n", u"Date,Open", u"2020-01-10,1,2,3,"},
         {"CR", "Date,Open\r2020/01/10\r", u"Date,Open", u"2020/01/10"},
+        {"mixed", "Date,Open\r\r\n2020-01-10\n", u"Date,Open", u""},
+        {"a CR LF at a piece's end", std::string(4095, 'H') + "\r\n2020-01-10\r\n", std::u16string(17, u'H'),
+         u"2020-01-10"},
+        {"a lone CR ending the text", "Date,Open\r", u"Date,Open", std::nullopt},
         {"UTF-8 with a mark",
          "\xEF\xBB\xBF"
          "2020.01.10,00:00\r\n2020.01.13,00:00,1\r\n",
@@ -125,27 +138,29 @@ TEST(LayoutCheck, ARunAsksOfTheTextItLoaded)
          "020-01-10"},
         {"empty", "", u"", std::nullopt},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.title);
-        TempDir dir;
-        const std::string name = dir.file("f.csv");
-        WriteBytes(name, c.bytes);
-        LineList lines;
-        lines.SetText(u"before");
-        HeadlessGauge gauge;
-        std::optional<LineStarts> asked;
-        const bool converted = ConvertFile(
-            name, lines, gauge, [] {},
-            [&](const LineStarts &starts) {
-                asked = starts;
-                return false;
-            });
-        EXPECT_FALSE(converted);
-        ASSERT_TRUE(asked);
-        EXPECT_EQ(asked->first, c.first);
-        EXPECT_EQ(asked->second, c.second);
-        EXPECT_EQ(ReadBytes(name), c.bytes);
-        EXPECT_EQ(lines.Text(), u"before");
-        EXPECT_EQ(ListFolder(dir.path()), "f.csv");
-    }
+    for (const bool onePass : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (onePass ? ", one pass" : ""));
+            TempDir dir;
+            const std::string name = dir.file("f.csv");
+            WriteBytes(name, c.bytes);
+            LineList lines;
+            lines.SetText(u"before");
+            HeadlessGauge lineGauge;
+            BytesGauge bytesGauge;
+            std::optional<LineStarts> asked;
+            const bool converted = ConvertFile(
+                name, lines, onePass ? bytesGauge : lineGauge, [] {},
+                [&](const LineStarts &starts) {
+                    asked = starts;
+                    return false;
+                });
+            EXPECT_FALSE(converted);
+            ASSERT_TRUE(asked);
+            EXPECT_EQ(asked->first, c.first);
+            EXPECT_EQ(asked->second, c.second);
+            EXPECT_EQ(ReadBytes(name), c.bytes);
+            EXPECT_EQ(lines.Text(), u"before");
+            EXPECT_EQ(ListFolder(dir.path()), "f.csv");
+        }
 }
