@@ -5,6 +5,7 @@
 #include "ConvertError.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
+#include "Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -65,17 +66,6 @@ std::string Replaced(std::string text, const std::string &from, const std::strin
 std::string Line(const std::string &text)
 {
     return "varnu2brelloc-cli: " + text + "\n";
-}
-
-// UTF-16 bytes with a byte-order mark.
-std::string Utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 const std::string kConverted = kBrellocFixture;

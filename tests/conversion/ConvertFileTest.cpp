@@ -6,6 +6,7 @@
 #include "LineList.h"
 #include "ReferenceRun.h"
 #include "TempDir.h"
+#include "Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,16 +127,6 @@ const std::string kRow1 = "2020-01-10,10.5,11,10.1,10.9,12345";
 const std::string kRow2 = "2020-01-13,11,12,10,11.5,999";
 const std::string kOut1 = "2020.01.10,00:00,10.5,11,10.1,10.9";
 const std::string kOut2 = "2020.01.13,00:00,11,12,10,11.5";
-
-std::string Utf16(const std::u16string &text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
-}
 
 // An ASCII text as UTF-16 units.
 std::u16string Wide(const std::string &text)

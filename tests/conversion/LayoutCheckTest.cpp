@@ -3,29 +3,13 @@
 #include "LayoutCheck.h"
 #include "LineList.h"
 #include "TempDir.h"
+#include "Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-namespace {
-
-using namespace std::string_literals;
-
-// UTF-16 bytes with a byte-order mark.
-std::string Utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
-}
-
-} // namespace
 
 TEST(LayoutCheck, TellsAFirstLineInTheBrellocLayout)
 {
