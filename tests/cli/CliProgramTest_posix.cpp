@@ -775,7 +775,11 @@ TEST(CliProgram, JobsAreCappedByTheDescriptorLimit)
     std::vector<std::string> arguments = {"-c", "ulimit -n 40 && exec \"$0\" \"$@\"", kProgram, "--jobs", "1000"};
     std::vector<std::string> names;
     for (int i = 0; i < 60; ++i) {
-        names.push_back(dir.file("f" + std::to_string(i) + ".csv"));
+        // Appended, not "f" + std::to_string(i): g++ 12 sees an overlap in that at -O3 (-Wrestrict).
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".csv";
+        names.push_back(dir.file(name));
         WriteBytes(names.back(), input);
         arguments.push_back(names.back());
     }
