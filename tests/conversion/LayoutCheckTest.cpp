@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "ConvertFile.h"
 #include "HeadlessGauge.h"
 #include "LayoutCheck.h"
@@ -125,6 +126,9 @@ TEST(LayoutCheck, ARunAsksOfTheTextItLoaded)
     for (const bool onePass : {false, true})
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.title) + (onePass ? ", one pass" : ""));
+            // Its bytes are one character each only in a single-byte ANSI code page.
+            if (std::string(c.title) == "a byte above ASCII" && !AnsiCodePage::IsSingleByte())
+                continue;
             TempDir dir;
             const std::string name = dir.file("f.csv");
             WriteBytes(name, c.bytes);
