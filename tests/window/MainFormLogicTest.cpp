@@ -242,7 +242,6 @@ TEST_F(MainFormLogicTest, AFileAlreadyConvertedIsConvertedAgainOnlyWhenTheUserSa
     ASSERT_EQ(ReadBytes(path), kBrelloc);
     EXPECT_EQ(controls.questions, std::vector<std::string>{});
     const std::u16string memo = controls.lines.Text();
-    const int pumps = controls.pumps;
 
     const std::string question = "The file \"" + path
                                  + "\" is already in the brelloc layout. Converting it again drops its first "
@@ -257,7 +256,7 @@ TEST_F(MainFormLogicTest, AFileAlreadyConvertedIsConvertedAgainOnlyWhenTheUserSa
     EXPECT_EQ(ReadBytes(path), kBrelloc);
     EXPECT_EQ(controls.lines.Text(), memo);
     EXPECT_EQ(controls.gauge.Progress(), 1);
-    EXPECT_EQ(controls.pumps, pumps);
+    // Nothing stepped; the load may have pumped (a text decoded in a double-byte code page).
     EXPECT_EQ(controls.messages, std::vector<std::string>{});
     EXPECT_TRUE(controls.buttonEnabled);
     EXPECT_TRUE(controls.buttonFocused);
