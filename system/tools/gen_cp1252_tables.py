@@ -5,7 +5,7 @@ Source: bestfit1252.txt, published by the Unicode Consortium under
 Public/MAPPINGS/VENDORS/MICSFT/WindowsBestFit/ (SHA-256
 72ea23c939c5b26fae7aded0207b327e2f3902d7d3c168d7087f5cfc38ee76a9).
 
-Usage: gen_cp1252_tables.py bestfit1252.txt > ../Cp1252Tables.inc
+Usage: gen_cp1252_tables.py bestfit1252.txt > ../internal/Cp1252Tables.inc
 """
 import sys
 
