@@ -60,13 +60,6 @@ bool SetSize(HANDLE file, std::size_t size)
     return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
 }
 
-bool MarkForDeletion(HANDLE file, bool marked)
-{
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = marked ? TRUE : FALSE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
 // Renames the open file over target in one step: the extended rename with POSIX semantics
 // where the system has it (an open target is replaced too), else the plain one.
 bool RenameOver(HANDLE file, const std::wstring &target)
@@ -184,14 +177,15 @@ DWORD CopyModeUnderWine(const FileSecurity &old, HANDLE to)
     alignas(DWORD) unsigned char aclBuffer[256];
     auto *const acl = reinterpret_cast<PACL>(aclBuffer);
     SECURITY_DESCRIPTOR wanted;
-    const bool copied = ::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)
-           && (user == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, user, system.Get()))
-           && (others == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, others, world.Get()))
-           && ::InitializeSecurityDescriptor(&wanted, SECURITY_DESCRIPTOR_REVISION)
-           && ::SetSecurityDescriptorOwner(&wanted, system.Get(), FALSE)
-           && ::SetSecurityDescriptorDacl(&wanted, TRUE, acl, FALSE)
-           // The object's own call: the library's would add the folder's inherited entries.
-           && ::SetKernelObjectSecurity(to, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &wanted);
+    const bool copied =
+        ::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)
+        && (user == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, user, system.Get()))
+        && (others == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, others, world.Get()))
+        && ::InitializeSecurityDescriptor(&wanted, SECURITY_DESCRIPTOR_REVISION)
+        && ::SetSecurityDescriptorOwner(&wanted, system.Get(), FALSE)
+        && ::SetSecurityDescriptorDacl(&wanted, TRUE, acl, FALSE)
+        // The object's own call: the library's would add the folder's inherited entries.
+        && ::SetKernelObjectSecurity(to, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &wanted);
     return copied ? ERROR_SUCCESS : ::GetLastError();
 }
 
@@ -329,8 +323,7 @@ bool SafeFileWriter::Impl::openTemporary()
     const std::wstring folder = FolderOf(path_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t suffix[16];
-        std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x%06x", random() & 0xFFFFFFu,
-                      random() & 0xFFFFFFu);
+        std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x%06x", random() & 0xFFFFFFu, random() & 0xFFFFFFu);
         std::wstring name = folder + L".vb" + suffix;
         Win32Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER, 0,
                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
