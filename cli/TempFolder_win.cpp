@@ -25,7 +25,8 @@ std::string TempFolder::File(const std::string &name)
     return files_.back();
 }
 
-// What the system has not deleted already: a file whose run ended before it was marked.
+// What the system has not deleted: the file of a run that failed or refused during the
+// conversion, when it carries no mark.
 TempFolder::~TempFolder()
 {
     for (const std::string &file : files_)
