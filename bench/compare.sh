@@ -207,6 +207,7 @@ windows_block() {
   local fresh_input="$as_wine cp $work/ansi.csv $wine_dir/run.csv && sync"
   echo
   echo "Windows program under Wine ($(wine --version 2>/dev/null)): the file above, each command with a fresh Wine server"
+  echo "LF file: $(( $(stat -c %s "$work/lf.csv") / 1000000 )) MB; UTF-16 LE file: $(( $(stat -c %s "$work/utf16.csv") / 1000000 )) MB"
   echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   row cp-beside "$(fresh ansi.csv)" "cp $work/run.csv $work/copy.csv"
   row core-beside "$(fresh ansi.csv)" "$bench $work/run.csv"
@@ -275,6 +276,8 @@ windows_block() {
   printf '%-44s %12s %12.3f\n' "program, UTF-16 LE, whole command, median s" "" "$(wall "$t_wine_utf16")"
   printf '%-44s %12s %12s\n' "peak private memory, MB (LF / UTF-16 LE)" "" \
     "$(figure "peak private" "$work/wine-lf.figures") / $(figure "peak private" "$work/wine-utf16.figures")"
+  printf '%-44s %12s %12s\n' "run, click to saved, s (LF / UTF-16 LE)" "" \
+    "$(run_median "$work/wine-lf.figures") / $(run_median "$work/wine-utf16.figures")"
   printf '%-44s %12s %12s\n' "output equals mawk's (LF / UTF-16 LE)" "" "$same_wine_lf / $same_wine_utf16"
   printf '%-44s %25s\n' "Wine: a copy straight after a run, same server, s" "$after_run"
   printf '%-44s %25s\n' "Wine: a copy on a fresh server, s" "$fresh_copy"

@@ -42,8 +42,8 @@ std::string ConvertStandardInput(ProgressBar &bar, bool force)
     std::string path;
     std::string refusal;
     try {
-        const TempFolder folder;
-        path = folder.Path() + "/input.csv";
+        TempFolder folder;
+        path = folder.File("input.csv");
         const InterruptCleanup cleanup(path, folder.Path());
         ProgressBar::File file(bar, kStandardInputName, 0);
         CopyStandardInputTo(path, [&file](std::size_t bytes) {

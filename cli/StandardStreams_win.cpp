@@ -51,10 +51,19 @@ bool WriteText(DWORD stream, std::string_view text)
 
 void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read)
 {
+    const std::wstring name = ApiPath(path);
     Win32Handle file(
-        ::CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         throw CreateError(path, LastErrorText());
+    // Marked for deletion while the input comes, however long that takes: a run killed
+    // meanwhile leaves nothing. A file the system would not delete is not kept.
+    if (!MarkForDeletion(file.get(), true)) {
+        const std::string reason = LastErrorText();
+        file.close();
+        ::DeleteFileW(name.c_str());
+        throw CreateError(path, reason);
+    }
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     RawBuffer<char> piece;
     piece.resize(kPieceBytes);
@@ -76,14 +85,19 @@ void CopyStandardInputTo(const std::string &path, const std::function<void(std::
         if (read)
             read(total);
     }
-    if (!file.close())
+    // The whole input is there: the conversion opens the file by its name, which a file
+    // marked for deletion refuses.
+    if (!MarkForDeletion(file.get(), false) || !file.close())
         throw WriteError();
 }
 
 void CopyFileToStandardOutput(const std::string &path)
 {
-    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Deleted by the system when its handle closes: once copied, or when the run is killed
+    // while the reader of standard output takes its time.
+    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ | DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!file.valid())
         throw OpenError(path, LastErrorText());
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);

@@ -18,6 +18,11 @@ TempFolder::TempFolder()
     path_ = name.data();
 }
 
+std::string TempFolder::File(const std::string &name)
+{
+    return path_ + "/" + name;
+}
+
 TempFolder::~TempFolder()
 {
     std::error_code ignored;

@@ -1,10 +1,8 @@
 #include "TempFolder.h"
 
-#include "Exception.h"
 #include "Win32Text.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <windows.h>
 
@@ -13,24 +11,24 @@ TempFolder::TempFolder()
     wchar_t base[MAX_PATH + 1];
     const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
     const std::string folder = length > 0 && length <= MAX_PATH ? Narrow(std::wstring_view(base, length)) : ".\\";
-    // A name no one can guess, made anew while another has it: the folder inherits the
-    // user's temporary folder's access, which admits the user alone.
+    // A start no one can guess; a file under a name taken is not created (CREATE_NEW).
     std::random_device random;
-    for (int tries = 0;; ++tries) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        std::string path = folder + "varnu2brelloc-cli." + suffix;
-        if (::CreateDirectoryW(ApiPath(path).c_str(), nullptr)) {
-            path_ = std::move(path);
-            return;
-        }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS || tries == 100)
-            throw CreateError(path, LastErrorText());
-    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%06x%06x", static_cast<unsigned>(random() & 0xFFFFFFu),
+                  static_cast<unsigned>(random() & 0xFFFFFFu));
+    path_ = folder + "varnu2brelloc-cli." + suffix;
 }
 
+std::string TempFolder::File(const std::string &name)
+{
+    files_.push_back(path_ + "." + name);
+    return files_.back();
+}
+
+// What the system has not deleted: the file of a run that failed or refused during the
+// conversion, when it carries no mark.
 TempFolder::~TempFolder()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(std::u8string(path_.begin(), path_.end())), ignored);
+    for (const std::string &file : files_)
+        ::DeleteFileW(ApiPath(file).c_str());
 }

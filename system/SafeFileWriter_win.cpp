@@ -60,13 +60,6 @@ bool SetSize(HANDLE file, std::size_t size)
     return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
 }
 
-bool MarkForDeletion(HANDLE file, bool marked)
-{
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = marked ? TRUE : FALSE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
 // Renames the open file over target in one step: the extended rename with POSIX semantics
 // where the system has it (an open target is replaced too), else the plain one.
 bool RenameOver(HANDLE file, const std::wstring &target)
@@ -92,23 +85,70 @@ bool UnderWine()
     return wine;
 }
 
+// A file's owner and DACL as GetSecurityInfo gives them, in one block the system allocated
+// and this frees.
+class FileSecurity
+{
+public:
+    explicit FileSecurity(HANDLE file)
+        : error_(::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                   &owner_, nullptr, &dacl_, nullptr, &descriptor_))
+    {}
+    ~FileSecurity() { ::LocalFree(descriptor_); }
+    FileSecurity(const FileSecurity &) = delete;
+    FileSecurity &operator=(const FileSecurity &) = delete;
+
+    // ERROR_SUCCESS, or the system's reason why it could not be read.
+    DWORD Error() const { return error_; }
+    PSID Owner() const { return owner_; }
+    PACL Dacl() const { return dacl_; }
+    bool DaclProtected() const
+    {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        return ::GetSecurityDescriptorControl(descriptor_, &control, &revision) && (control & SE_DACL_PROTECTED);
+    }
+
+private:
+    PSID owner_ = nullptr;
+    PACL dacl_ = nullptr;
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    DWORD error_;
+};
+
+// A well-known SID of one subauthority, freed with the owner.
+class WellKnownSid
+{
+public:
+    WellKnownSid(SID_IDENTIFIER_AUTHORITY authority, DWORD subauthority)
+    {
+        ::AllocateAndInitializeSid(&authority, 1, subauthority, 0, 0, 0, 0, 0, 0, 0, &sid_);
+    }
+    ~WellKnownSid()
+    {
+        if (sid_ != nullptr)
+            ::FreeSid(sid_);
+    }
+    WellKnownSid(const WellKnownSid &) = delete;
+    WellKnownSid &operator=(const WellKnownSid &) = delete;
+
+    PSID Get() const { return sid_; }
+
+private:
+    PSID sid_ = nullptr;
+};
+
 // Under Wine a file's DACL is a view of its Unix mode: an entry for the owner (full access
 // where the owner may write) and one for everyone where others may read; the group's bits
-// are not in it. A DACL set is made a mode again, the owner's entry giving the group the
-// owner's bits and the folder's inherited entries adding others': copied as it is, it makes
-// any file 0775. So the new file gets only the entries that make the old file's rights
-// again: the owner's read and write (no execute, which the view cannot tell), through an
-// owner Wine counts as nobody's group, and the others' for the group and others alike. A 600
-// or 644 file stays so; the group keeps no more than others (640 and 660 come back 600).
-bool CopyModeUnderWine(HANDLE from, HANDLE to)
+// and the execute bits are not in it, so nothing a program reads tells 600 from 640, 660 or
+// 700. A DACL set is made a mode again, the owner's entry giving the group the owner's bits
+// and the folder's inherited entries adding others': copied as it is, it makes any file 0775.
+// So the new file gets only the entries that make the old file's visible rights again: the
+// owner's read and write, through an owner Wine counts as nobody's group, and the others'
+// for the group and others alike. A 600 or 644 file stays so; the group keeps no more than
+// others (640 and 660 come back 600), and execute bits go.
+DWORD CopyModeUnderWine(const FileSecurity &old, HANDLE to)
 {
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                          &dacl, nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return false;
     const auto rightsOf = [](ACCESS_MASK mask) -> ACCESS_MASK {
         ACCESS_MASK rights = 0;
         if (mask & FILE_READ_DATA)
@@ -117,69 +157,57 @@ bool CopyModeUnderWine(HANDLE from, HANDLE to)
             rights |= FILE_GENERIC_WRITE;
         return rights;
     };
-    SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
-    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-    PSID world = nullptr, system = nullptr;
-    ::AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &world);
-    ::AllocateAndInitializeSid(&ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system);
+    const WellKnownSid world(SECURITY_WORLD_SID_AUTHORITY, SECURITY_WORLD_RID);
+    const WellKnownSid system(SECURITY_NT_AUTHORITY, SECURITY_LOCAL_SYSTEM_RID);
+    if (world.Get() == nullptr || system.Get() == nullptr)
+        return ERROR_NOT_ENOUGH_MEMORY;
     ACCESS_MASK user = 0, others = 0;
+    const PACL dacl = old.Dacl();
     for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
         void *entry = nullptr;
         if (!::GetAce(dacl, i, &entry) || static_cast<ACE_HEADER *>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE)
             continue;
         auto *const allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
         const PSID sid = &allowed->SidStart;
-        if (world != nullptr && ::EqualSid(sid, world))
+        if (::EqualSid(sid, world.Get()))
             others |= rightsOf(allowed->Mask);
-        else if (owner != nullptr && ::EqualSid(sid, owner))
+        else if (old.Owner() != nullptr && ::EqualSid(sid, old.Owner()))
             user |= rightsOf(allowed->Mask);
     }
-    bool copied = false;
     alignas(DWORD) unsigned char aclBuffer[256];
     auto *const acl = reinterpret_cast<PACL>(aclBuffer);
     SECURITY_DESCRIPTOR wanted;
-    if (world != nullptr && system != nullptr && ::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)
-        && (user == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, user, system))
-        && (others == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, others, world))
+    const bool copied =
+        ::InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION)
+        && (user == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, user, system.Get()))
+        && (others == 0 || ::AddAccessAllowedAce(acl, ACL_REVISION, others, world.Get()))
         && ::InitializeSecurityDescriptor(&wanted, SECURITY_DESCRIPTOR_REVISION)
-        && ::SetSecurityDescriptorOwner(&wanted, system, FALSE) && ::SetSecurityDescriptorDacl(&wanted, TRUE, acl, FALSE))
+        && ::SetSecurityDescriptorOwner(&wanted, system.Get(), FALSE)
+        && ::SetSecurityDescriptorDacl(&wanted, TRUE, acl, FALSE)
         // The object's own call: the library's would add the folder's inherited entries.
-        copied = ::SetKernelObjectSecurity(to, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &wanted) != 0;
-    if (world != nullptr)
-        ::FreeSid(world);
-    if (system != nullptr)
-        ::FreeSid(system);
-    ::LocalFree(descriptor);
-    return copied;
+        && ::SetKernelObjectSecurity(to, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &wanted);
+    return copied ? ERROR_SUCCESS : ::GetLastError();
 }
 
 // The old file's security descriptor given to the new one: its DACL, inherited entries
-// and protection as they are, and its owner where we may set it.
-bool CopySecurity(HANDLE from, HANDLE to)
+// and protection as they are, and its owner where we may set it. Returns ERROR_SUCCESS or the
+// system's reason.
+DWORD CopySecurity(HANDLE from, HANDLE to)
 {
+    const FileSecurity old(from);
+    if (old.Error() != ERROR_SUCCESS)
+        return old.Error();
     if (UnderWine())
-        return CopyModeUnderWine(from, to);
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(from, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                          &dacl, nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return false;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
-    SECURITY_INFORMATION what =
+        return CopyModeUnderWine(old, to);
+    const SECURITY_INFORMATION what =
         DACL_SECURITY_INFORMATION
-        | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        | (old.DaclProtected() ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
     // Giving a file to another owner takes a privilege we may lack: then the DACL alone.
-    bool copied =
-        ::SetSecurityInfo(to, SE_FILE_OBJECT, what | OWNER_SECURITY_INFORMATION, owner, nullptr, dacl, nullptr)
-        == ERROR_SUCCESS;
-    if (!copied)
-        copied = ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
-    ::LocalFree(descriptor);
-    return copied;
+    if (::SetSecurityInfo(to, SE_FILE_OBJECT, what | OWNER_SECURITY_INFORMATION, old.Owner(), nullptr, old.Dacl(),
+                          nullptr)
+        == ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    return ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, old.Dacl(), nullptr);
 }
 
 // The folder part of a path as the file functions take it, with its final separator.
@@ -264,10 +292,11 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
         throw ChangedError(path);
     oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
     // A file with other names would be parted from them by a replacement.
-    if (old_.nNumberOfLinks == 1 && openTemporary() && !CopySecurity(target_.get(), temporary_.get())) {
-        const std::string reason = LastErrorText();
-        dropTemporary();
-        throw CreateError(path, reason);
+    if (old_.nNumberOfLinks == 1 && openTemporary()) {
+        if (const DWORD error = CopySecurity(target_.get(), temporary_.get()); error != ERROR_SUCCESS) {
+            dropTemporary();
+            throw CreateError(path, SystemErrorText(static_cast<int>(error)));
+        }
     }
 }
 
@@ -294,8 +323,7 @@ bool SafeFileWriter::Impl::openTemporary()
     const std::wstring folder = FolderOf(path_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t suffix[16];
-        std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x%06x", random() & 0xFFFFFFu,
-                      random() & 0xFFFFFFu);
+        std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x%06x", random() & 0xFFFFFFu, random() & 0xFFFFFFu);
         std::wstring name = folder + L".vb" + suffix;
         Win32Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER, 0,
                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));

@@ -30,3 +30,13 @@ public:
 private:
     HANDLE handle_;
 };
+
+// Marks the file open as handle for deletion when its last handle closes, or takes the mark
+// off. The system keeps the mark even for a process that is killed: a file marked is never
+// left behind. The handle needs DELETE access.
+inline bool MarkForDeletion(HANDLE file, bool marked)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = marked ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
