@@ -1,9 +1,9 @@
 #include "CliMain.h"
 
+#include "CliMessages.h"
 #include "CliOptions.h"
 #include "ErrorBoxText.h"
 #include "Exception.h"
-#include "FileIdentity.h"
 #include "FileJobs.h"
 #include "FileRun.h"
 #include "FilterRun.h"
@@ -11,11 +11,13 @@
 #include "PrintableLine.h"
 #include "Processors.h"
 #include "ProgressBar.h"
+#include "SameFile.h"
 #include "StandardStreams.h"
 #include "Terminal.h"
 #include "Wildcards.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,9 +25,11 @@ constexpr int kConverted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-// The line of a name whose file an earlier name has reached, around that earlier name.
-constexpr const char *kSameFile = "the same file as ";
-constexpr const char *kNotAgain = ", not converted again";
+// How every line on standard error starts.
+std::string LineStart()
+{
+    return std::string(kCliName) + ": ";
+}
 
 // No bar over input that is being typed on a terminal.
 ProgressBar::Settings BarOnStandardError(bool inputTyped = false)
@@ -41,8 +45,7 @@ ProgressBar::Settings BarOnStandardError(bool inputTyped = false)
 
 int UsageError(const std::string &problem)
 {
-    WriteStandardError(std::string(kCliName) + ": " + problem + "\nTry '" + kCliName
-                       + " --help' for more information.\n");
+    WriteStandardError(LineStart() + UsageErrorText(problem) + "\n");
     return kUsageError;
 }
 
@@ -51,64 +54,71 @@ int PrintOut(const std::string &text)
 {
     if (WriteStandardOutput(text))
         return kConverted;
-    WriteStandardError(std::string(kCliName) + ": " + ErrorBoxText(WriteError().what()) + "\n");
+    WriteStandardError(LineStart() + ErrorBoxText(WriteError().what()) + "\n");
     return kFailed;
 }
 
-} // namespace
-
-int RunCli(const std::vector<std::string> &arguments)
+// The command line as the run takes it: the options, with the files each argument stands for.
+struct ResolvedArguments
 {
-    CliOptions options = ParseCliOptions(arguments);
+    CliOptions options;
+    // Whether standard input is converted to standard output.
+    bool filter = false;
+};
+
+// Reads the options; a help switch among the files ("/?" on Windows) asks for the help, and
+// each file argument's wildcards are expanded where the system's shells leave them.
+ResolvedArguments ResolveArguments(const std::vector<std::string> &arguments)
+{
+    ResolvedArguments resolved{ParseCliOptions(arguments)};
+    CliOptions &options = resolved.options;
     if (options.action == CliOptions::Action::Convert
         && std::any_of(options.files.begin(), options.files.end(), IsHelpSwitch))
         options.action = CliOptions::Action::Help;
     // Decided on the names as given: a name "-" that a wildcard finds is a file.
-    const bool filter = NamesStandardInput(options);
+    resolved.filter = NamesStandardInput(options);
     std::vector<std::string> files;
     for (const std::string &file : options.files) {
         for (std::string &name : ExpandWildcards(file))
             files.push_back(std::move(name));
     }
     options.files = std::move(files);
-    switch (options.action) {
-    case CliOptions::Action::UsageError:
-        return UsageError(options.problem);
-    case CliOptions::Action::Help:
-        return PrintOut(UsageText());
-    case CliOptions::Action::Version:
-        return PrintOut(VersionText());
-    case CliOptions::Action::Convert:
-        break;
-    }
+    return resolved;
+}
 
-    const std::string prefix = std::string(kCliName) + ": ";
-    // A failure line, or with --verbose the line of a file that converted.
-    const auto report = [&](ProgressBar &bar, const std::string &name, const std::string &error) {
-        if (!error.empty())
-            bar.PrintLine(prefix + PrintableLine(name + ": " + error));
-        else if (options.verbose)
-            bar.PrintLine(prefix + PrintableLine(name) + ": converted");
-    };
-    if (filter) {
-        // "-" asks for standard input even from a terminal, as in other GNU tools.
-        const bool typed = IsTerminal(kStandardInput);
-        if (options.files.empty() && typed)
-            return UsageError("no file given, and standard input is a terminal");
-        IgnoreBrokenPipe();
-        ProgressBar bar(BarOnStandardError(typed));
-        const std::string error = ConvertStandardInput(bar, options.force);
-        // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
-        if (InterruptArrived())
-            return InterruptedStatus();
-        // The one input needs no name in a failure line.
-        if (!error.empty())
-            bar.PrintLine(prefix + PrintableLine(error));
-        else
-            report(bar, kStandardInputName, error);
-        return error.empty() ? kConverted : kFailed;
-    }
+// A failure line, or with verbose the line of a file that converted.
+void Report(ProgressBar &bar, const std::string &name, const std::string &error, bool verbose)
+{
+    if (!error.empty())
+        bar.PrintLine(LineStart() + PrintableLine(name + ": " + error));
+    else if (verbose)
+        bar.PrintLine(LineStart() + PrintableLine(name) + ": " + kConvertedFile);
+}
 
+// Standard input converted to standard output.
+int RunFilter(const CliOptions &options)
+{
+    // "-" asks for standard input even from a terminal, as in other GNU tools.
+    const bool typed = IsTerminal(kStandardInput);
+    if (options.files.empty() && typed)
+        return UsageError(kTypedStandardInput);
+    IgnoreBrokenPipe();
+    ProgressBar bar(BarOnStandardError(typed));
+    const std::string error = ConvertStandardInput(bar, options.force);
+    // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
+    if (InterruptArrived())
+        return InterruptedStatus();
+    // The one input needs no name in a failure line.
+    if (!error.empty())
+        bar.PrintLine(LineStart() + PrintableLine(error));
+    else
+        Report(bar, kStandardInputName, error, options.verbose);
+    return error.empty() ? kConverted : kFailed;
+}
+
+// Each file converted in place, up to options.jobs at once, reported in the order named.
+int RunFiles(const CliOptions &options)
+{
     // A report line that cannot be written (standard error a closed pipe) must not end the
     // program in the middle of a file.
     IgnoreBrokenPipe();
@@ -119,21 +129,36 @@ int RunCli(const std::vector<std::string> &arguments)
     // A file converted twice would lose its first record, a name later in the run being
     // the converted file: each file goes once, under the first name that reaches it.
     const std::vector<std::optional<std::size_t>> earlier = EarlierNamesOfTheSameFile(options.files);
+    const std::vector<std::string> &files = options.files;
     RunJobs(
-        options.files.size(), jobs,
-        [&](std::size_t i) {
-            return earlier[i] ? std::string() : ConvertOneFile(options.files[i], options.force, bar);
-        },
+        files.size(), jobs,
+        [&](std::size_t i) { return earlier[i] ? std::string() : ConvertOneFile(files[i], options.force, bar); },
         [&](std::size_t i, const std::string &error) {
             // Not a failure: the file itself has the outcome of its first name.
             if (earlier[i]) {
-                bar.PrintLine(
-                    prefix
-                    + PrintableLine(options.files[i] + ": " + kSameFile + options.files[*earlier[i]] + kNotAgain));
+                bar.PrintLine(LineStart() + PrintableLine(NamedAgainLine(files[i], files[*earlier[i]])));
                 return;
             }
             failed = failed || !error.empty();
-            report(bar, options.files[i], error);
+            Report(bar, files[i], error, options.verbose);
         });
     return failed ? kFailed : kConverted;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string> &arguments)
+{
+    const ResolvedArguments resolved = ResolveArguments(arguments);
+    switch (resolved.options.action) {
+    case CliOptions::Action::UsageError:
+        return UsageError(resolved.options.problem);
+    case CliOptions::Action::Help:
+        return PrintOut(UsageText());
+    case CliOptions::Action::Version:
+        return PrintOut(VersionText());
+    case CliOptions::Action::Convert:
+        break;
+    }
+    return resolved.filter ? RunFilter(resolved.options) : RunFiles(resolved.options);
 }

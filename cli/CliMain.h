@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-// The program's name, as it starts every line it prints on standard error.
-inline constexpr const char *kCliName = "varnu2brelloc-cli";
-
 // The whole command-line program on the arguments after its name; returns the exit status:
 // 0 when every file converted, 1 when any failed or was left as it was, 2 for a wrong
 // command line. A name of a file named before is no failure.

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "CliMessages.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -67,16 +69,6 @@ CliOptions Usage(std::string problem)
     return options;
 }
 
-std::string UnknownOption(const std::string &option)
-{
-    return "unknown option '" + option + "'";
-}
-
-std::string NeedsANumber(const std::string &option)
-{
-    return "option '" + option + "' needs a number";
-}
-
 // What is wrong with a long option getopt_long refused. The C libraries differ in what they
 // return for it, so the argument itself is read again: "--name" or "--name=value", where a
 // name may be cut short as long as it stays the start of one option only.
@@ -104,26 +96,90 @@ std::string LongOptionProblem(const std::string &argument)
     if (matches == 0)
         return UnknownOption(argument);
     if (matches > 1)
-        return "option '--" + given + "' is ambiguous; possibilities:" + possibilities;
+        return AmbiguousOption(given, possibilities);
     const std::string name = std::string("--") + found->name;
     if (found->value == nullptr)
-        return "option '" + name + "' takes no value";
+        return TakesNoValue(name);
     return NeedsANumber(name);
 }
+
+// What is wrong with an option getopt_long refused (letter), read from the argument current.
+std::string OptionProblem(int letter, const std::string &current)
+{
+    if (current.starts_with("--"))
+        return LongOptionProblem(current);
+    if (letter == kMissingValue)
+        return NeedsANumber(std::string("-") + static_cast<char>(optopt));
+    // A letter outside ASCII is a byte of a character: the argument names it whole.
+    if (optopt <= ' ' || optopt >= 0x7F)
+        return UnknownOption(current);
+    return UnknownOption(std::string("-") + static_cast<char>(optopt));
+}
+
+// Takes what getopt_long returned (letter, read from the argument current) into options.
+// False where the reading ends there: help, the version, or a wrong command line.
+bool TakeOption(int letter, const std::string &current, CliOptions &options)
+{
+    switch (letter) {
+    case kFileArgument:
+        options.files.emplace_back(optarg);
+        return true;
+    case 'h':
+        options.action = CliOptions::Action::Help;
+        return false;
+    case 'V':
+        options.action = CliOptions::Action::Version;
+        return false;
+    case 'v':
+        options.verbose = true;
+        return true;
+    case 'f':
+        options.force = true;
+        return true;
+    case 'j':
+        if (ParseJobs(optarg, options.jobs))
+            return true;
+        options = Usage(NotAJobCount(optarg));
+        return false;
+    default:
+        options = Usage(OptionProblem(letter, current));
+        return false;
+    }
+}
+
+// The arguments as getopt_long wants them: the program's name first, writable strings.
+class ArgumentVector
+{
+public:
+    explicit ArgumentVector(const std::vector<std::string> &arguments) : texts_{kCliName}
+    {
+        texts_.insert(texts_.end(), arguments.begin(), arguments.end());
+        for (std::string &text : texts_)
+            pointers_.push_back(text.data());
+        pointers_.push_back(nullptr);
+    }
+    ArgumentVector(const ArgumentVector &) = delete;
+    ArgumentVector &operator=(const ArgumentVector &) = delete;
+
+    int Count() const { return static_cast<int>(texts_.size()); }
+    char **Pointers() { return pointers_.data(); }
+    // The argument at index; "" past the last.
+    std::string At(int index) const
+    {
+        const auto at = static_cast<std::size_t>(index);
+        return at < texts_.size() ? texts_[at] : std::string();
+    }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char *> pointers_;
+};
 
 } // namespace
 
 CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
 {
-    // getopt_long wants the program's name first and writable strings.
-    std::vector<std::string> texts = {"varnu2brelloc-cli"};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(texts.size());
-
+    ArgumentVector argv(arguments);
     // 0 starts a fresh scan, in glibc as in the BSD code of MinGW, for every call.
     optind = 0;
     opterr = 0;
@@ -131,52 +187,19 @@ CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
     for (;;) {
         // The argument being read: getopt_long moves on from a bundle such as -vj2 only
         // after its last letter.
-        const auto at = static_cast<std::size_t>(optind > 0 ? optind : 1);
-        const std::string current = at < texts.size() ? texts[at] : std::string();
-        const int letter = getopt_long(argc, argv.data(), ShortOptions(), LongOptions(), nullptr);
+        const std::string current = argv.At(optind > 0 ? optind : 1);
+        const int letter = getopt_long(argv.Count(), argv.Pointers(), ShortOptions(), LongOptions(), nullptr);
         if (letter == -1)
             break;
-        switch (letter) {
-        case kFileArgument:
-            options.files.emplace_back(optarg);
-            break;
-        case 'h':
-            options.action = CliOptions::Action::Help;
+        if (!TakeOption(letter, current, options))
             return options;
-        case 'V':
-            options.action = CliOptions::Action::Version;
-            return options;
-        case 'v':
-            options.verbose = true;
-            break;
-        case 'f':
-            options.force = true;
-            break;
-        case 'j':
-            if (!ParseJobs(optarg, options.jobs))
-                return Usage("the number of jobs must be a whole number of at least 1, not '" + std::string(optarg)
-                             + "'");
-            break;
-        default:
-            if (current.starts_with("--"))
-                return Usage(LongOptionProblem(current));
-            if (letter == kMissingValue)
-                return Usage(NeedsANumber(std::string("-") + static_cast<char>(optopt)));
-            // A letter outside ASCII is a byte of a character: the argument names it whole.
-            if (optopt <= ' ' || optopt >= 0x7F)
-                return Usage(UnknownOption(current));
-            return Usage(UnknownOption(std::string("-") + static_cast<char>(optopt)));
-        }
     }
     // After "--": every argument is a file.
-    for (int i = optind; i < argc; ++i)
-        options.files.push_back(texts[static_cast<std::size_t>(i)]);
-    if (options.files.size() > 1) {
-        for (const std::string &file : options.files) {
-            if (file == kStandardInputArgument)
-                return Usage("'-' (standard input) must be the only file");
-        }
-    }
+    for (int i = optind; i < argv.Count(); ++i)
+        options.files.push_back(argv.At(i));
+    if (options.files.size() > 1
+        && std::find(options.files.begin(), options.files.end(), kStandardInputArgument) != options.files.end())
+        return Usage(kStandardInputNotAlone);
     return options;
 }
 
@@ -226,11 +249,12 @@ std::string OptionLines()
 
 std::string UsageText()
 {
-    return "Usage: varnu2brelloc-cli [OPTION]... [--] [FILE]...\n"
-           "Convert each varnu FILE in place into the brelloc layout.\n"
-           "With no FILE, or when FILE is -, convert the varnu text on standard input and\n"
-           "write the brelloc text to standard output, once the whole of it is ready.\n"
-           "\n"
+    return std::string("Usage: ") + kCliName
+           + " [OPTION]... [--] [FILE]...\n"
+             "Convert each varnu FILE in place into the brelloc layout.\n"
+             "With no FILE, or when FILE is -, convert the varnu text on standard input and\n"
+             "write the brelloc text to standard output, once the whole of it is ready.\n"
+             "\n"
            + OptionLines()
            + "\n"
              "Short options may be written together: -vj2 is -v -j 2. A file named - is ./-.\n"
@@ -246,12 +270,13 @@ std::string UsageText()
              "Exit status: 0 when every file converted, 1 when any failed or was left as it\n"
              "was, 2 for a wrong command line.\n"
              "\n"
-             "The manual: man varnu2brelloc-cli; more in the README.\n";
+             "The manual: man "
+           + kCliName + "; more in the README.\n";
 }
 
 std::string VersionText()
 {
-    return std::string("varnu2brelloc-cli ") + VB_VERSION
+    return std::string(kCliName) + " " + VB_VERSION
            + "\n"
              "Copyright (C) 2026 The varnu2brelloc developers.\n"
              "License MIT: <https://opensource.org/licenses/MIT>.\n"

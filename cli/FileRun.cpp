@@ -1,6 +1,7 @@
 #include "FileRun.h"
 
 #include "BarGauge.h"
+#include "CliMessages.h"
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
 #include "Exception.h"
@@ -29,22 +30,29 @@ std::string LayoutRefusal(const LineStarts &starts, bool brelloc)
     return "";
 }
 
+std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+                                 const Refusal &refuse)
+{
+    // The run may load the text twice (a one pass that could not go on): the last answer holds.
+    std::string refusal;
+    LineList lines;
+    ConvertFile(fileName, lines, gauge, pump, [&](const LineStarts &starts) {
+        refusal = refuse(starts);
+        return refusal.empty();
+    });
+    return refusal;
+}
+
 std::string ConvertOneFile(const std::string &fileName, bool force, ProgressBar &bar)
 {
-    std::string refusal;
     try {
         ProgressBar::File file(bar, fileName, FileBytes(fileName));
         BarGauge gauge(file);
-        LineList lines;
         // No events to process between lines: the bar draws from a thread of its own.
-        ConvertFile(
-            fileName, lines, gauge, [] {},
-            [&](const LineStarts &starts) {
-                refusal = force ? "" : LayoutRefusal(starts);
-                return refusal.empty();
-            });
+        return ConvertUnlessRefused(
+            fileName, gauge, [] {},
+            [force](const LineStarts &starts) { return force ? std::string() : LayoutRefusal(starts); });
     } catch (...) {
         return ErrorBoxText(CurrentExceptionMessage());
     }
-    return refusal;
 }

@@ -2,15 +2,26 @@
 
 #include "LayoutCheck.h"
 
+#include <functional>
 #include <string>
 
 class ProgressBar;
+class ProgressGauge;
 
 // Why the command line leaves a text as it is, told from the starts of its first lines as a
 // run loaded them: kAlreadyBrelloc where the first line is already in the brelloc layout
 // (with brelloc), kNoDateFirst where the first record does not start with a varnu date; ""
 // where it converts. A text of one line converts: nothing of it is left to lose.
 std::string LayoutRefusal(const LineStarts &starts, bool brelloc = true);
+
+// Why the command line leaves a loaded text as it is: "" where it converts.
+using Refusal = std::function<std::string(const LineStarts &starts)>;
+
+// Converts fileName in place with ConvertFile, stepping gauge and calling pump once per line,
+// unless refuse, asked of the text the run loaded, gives a reason: returns that reason, ""
+// where the file converted. A failure is thrown, as ConvertFile throws it.
+std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+                                 const Refusal &refuse);
 
 // Converts one file in place, as a run of the window does: ConvertFile on a line list, with
 // a gauge that feeds the progress bar. Unless force, a file that LayoutRefusal refuses is

@@ -4,9 +4,6 @@
 
 class ProgressBar;
 
-// How lines and messages name the input in filter mode.
-inline constexpr const char *kStandardInputName = "standard input";
-
 // Converts the varnu text on standard input and writes the brelloc text to standard
 // output. The input is first kept whole in a temporary file of the user's own (see
 // TempFolder), so that it is read and converted by the same rules and the same run as a

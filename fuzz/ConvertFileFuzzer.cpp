@@ -13,6 +13,7 @@
 #include "Properties.h"
 #include "ReferenceRun.h"
 #include "TextFile.h"
+#include "Unicode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -186,10 +187,8 @@ Shape ShapeOf(std::string_view bytes)
     if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
         shape.encoding = Shape::Utf16;
         const bool big = bytes[0] == '\xFE';
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
-            shape.units.push_back(static_cast<char16_t>(big ? (first << 8 | second) : (second << 8 | first)));
-        }
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            shape.units.push_back(Utf16Unit(bytes.data() + i, big));
         return shape;
     }
     std::size_t from = 0;

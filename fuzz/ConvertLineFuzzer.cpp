@@ -1,5 +1,6 @@
 #include "ConvertLine.h"
 #include "Properties.h"
+#include "Unicode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Pairs of bytes as UTF-16 units, to reach every unit value.
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        units[i] = Utf16Unit(reinterpret_cast<const char *>(data) + 2 * i, false);
     const std::string wideProblem = RewriteProblem<char16_t>(units, ConvertLine(units));
     Require(wideProblem.empty(), wideProblem);
     return 0;

@@ -55,14 +55,6 @@ inline constexpr const char *kNotARegularFile = "Not a regular file";
 inline constexpr const char *kOutOfMemory = "Out of memory";
 inline constexpr const char *kUnknownError = "Unknown error";
 
-// What the command line says, after a file's name, of a file it leaves as it is: converted
-// already, so that a second run would drop its first record; or whose first record is no
-// varnu record.
-inline constexpr const char *kAlreadyBrelloc =
-    "already in the brelloc layout, left as it is; --force converts it again";
-inline constexpr const char *kNoDateFirst =
-    "its first record does not start with a date, left as it is; --force converts it anyway";
-
 // "The file "<absolute path>" is already in the brelloc layout. ...": the window's question
 // before it converts such a file again.
 std::string ConvertAgainQuestion(const std::string &path);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Which file a run read, and how it stood then, so that the save replaces that file and no
 // other, and only while it is as it was read. On POSIX: the real file's folder, held open,
@@ -21,7 +22,9 @@ public:
         std::int64_t modified = 0;
         std::int64_t changed = 0; // st_ctime; none on Windows
 
-        bool SameFile(const State &other) const { return device == other.device && index == other.index; }
+        // What tells the file from every other, whatever names reach it.
+        std::pair<std::uint64_t, std::uint64_t> WhichFile() const { return {device, index}; }
+        bool SameFile(const State &other) const { return WhichFile() == other.WhichFile(); }
         // The same file with the same bytes, as far as the system can tell: a rename alone
         // changes the change time.
         bool SameContent(const State &other) const
@@ -41,6 +44,11 @@ public:
 
     // What the system tells now of the file open as handle; false where it cannot tell.
     static bool StateOf(std::intptr_t handle, State &state);
+
+    // What the system tells now of the file path names, symbolic links followed; false where
+    // it cannot tell (no such file, say). On Windows the file is opened without access, so
+    // that a file another program holds open is told of too.
+    static bool StateOfPath(const std::string &path, State &state);
 
     // POSIX: what the system tells now of the entry name in folder, not following a symbolic
     // link; false where there is none. Always false on Windows.

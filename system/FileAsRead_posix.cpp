@@ -72,6 +72,15 @@ bool FileAsRead::StateOf(std::intptr_t handle, State &state)
     return true;
 }
 
+bool FileAsRead::StateOfPath(const std::string &path, State &state)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    state = StateFrom(status);
+    return true;
+}
+
 bool FileAsRead::StateAt(std::intptr_t folder, const std::string &name, State &state)
 {
     struct stat status;

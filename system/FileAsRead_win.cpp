@@ -1,5 +1,8 @@
 #include "FileAsRead.h"
 
+#include "Win32Handle.h"
+#include "Win32Text.h"
+
 #include <utility>
 #include <windows.h>
 
@@ -23,6 +26,15 @@ bool FileAsRead::StateOf(std::intptr_t handle, State &state)
         static_cast<std::int64_t>((static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32)
                                   | information.ftLastWriteTime.dwLowDateTime);
     return true;
+}
+
+bool FileAsRead::StateOfPath(const std::string &path, State &state)
+{
+    // No access asked, all sharing allowed; a folder needs backup semantics to be opened at all.
+    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.valid() && StateOf(reinterpret_cast<std::intptr_t>(file.get()), state);
 }
 
 bool FileAsRead::StateAt(std::intptr_t, const std::string &, State &)

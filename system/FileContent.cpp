@@ -3,9 +3,7 @@
 #include "Exception.h"
 #include "Threads.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -18,10 +16,9 @@ FileContent::~FileContent()
 
 FileContent::FileContent(FileContent &&other) noexcept
     : size_(std::exchange(other.size_, 0)), read_(other.read_), handle_(std::exchange(other.handle_, -1)),
-      path_(std::move(other.path_)), copy_(std::move(other.copy_)), named_(std::move(other.named_))
-{
-    std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
-}
+      path_(std::move(other.path_)), opened_(other.opened_), copy_(std::move(other.copy_)),
+      named_(std::move(other.named_))
+{}
 
 FileContent &FileContent::operator=(FileContent &&other) noexcept
 {
@@ -31,7 +28,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         read_ = other.read_;
         handle_ = std::exchange(other.handle_, -1);
         path_ = std::move(other.path_);
-        std::copy(std::begin(other.identity_), std::end(other.identity_), identity_);
+        opened_ = other.opened_;
         copy_ = std::move(other.copy_);
         named_ = std::move(other.named_);
     }

@@ -64,10 +64,10 @@ private:
     FileAsRead::State read_;
     // A descriptor of the file's own, where the file is read as it is asked for.
     std::intptr_t handle_ = -1;
-    // Where CloseFile let the file go: its name, and what tells it from another file
-    // (Windows: volume, file index, size and last write, as the system gave them).
+    // Where CloseFile let the file go: its name, and how it stood when this handle was had
+    // (Windows: what ReopenFile must find again, the same file with the same content).
     std::string path_;
-    std::uint64_t identity_[4] = {};
+    FileAsRead::State opened_;
     // What the bytes live in where the file is read whole.
     RawBuffer<char> copy_;
     // The name the file was opened by, for the message of a file shortened since.

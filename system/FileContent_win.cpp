@@ -14,21 +14,6 @@ HANDLE HandleOf(std::intptr_t handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// What tells the file from another under the same name: volume and file index, and, for
-// a change in place, size and last write.
-bool Identify(HANDLE file, std::uint64_t (&identity)[4])
-{
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!::GetFileInformationByHandle(file, &information))
-        return false;
-    identity[0] = information.dwVolumeSerialNumber;
-    identity[1] = (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-    identity[2] = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    identity[3] =
-        (std::uint64_t(information.ftLastWriteTime.dwHighDateTime) << 32) | information.ftLastWriteTime.dwLowDateTime;
-    return true;
-}
-
 } // namespace
 
 FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_(reader.Identity().Read())
@@ -38,7 +23,7 @@ FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_
     HANDLE own = nullptr;
     const HANDLE process = ::GetCurrentProcess();
     if (::DuplicateHandle(process, HandleOf(reader.handle_), process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-        if (Identify(own, identity_)) {
+        if (FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(own), opened_)) {
             handle_ = reinterpret_cast<std::intptr_t>(own);
             path_ = reader.path_;
             return;
@@ -67,8 +52,9 @@ void FileContent::ReopenFile()
         return;
     Win32Handle file(::CreateFileW(ApiPath(path_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    std::uint64_t identity[4];
-    if (!file.valid() || !Identify(file.get(), identity) || !std::equal(identity, identity + 4, identity_))
+    FileAsRead::State now;
+    if (!file.valid() || !FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file.get()), now)
+        || !now.SameContent(opened_))
         throw ReadError();
     handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }

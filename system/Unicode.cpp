@@ -70,10 +70,6 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &out)
     const std::size_t units = bytes.size() / 2;
     const std::size_t start = out.size();
     out.resize(start + units);
-    const int high = bigEndian ? 0 : 1;
-    for (std::size_t i = 0; i < units; ++i) {
-        const auto hi = static_cast<unsigned char>(bytes[2 * i + static_cast<std::size_t>(high)]);
-        const auto lo = static_cast<unsigned char>(bytes[2 * i + static_cast<std::size_t>(1 - high)]);
-        out[start + i] = static_cast<char16_t>((hi << 8) | lo);
-    }
+    for (std::size_t i = 0; i < units; ++i)
+        out[start + i] = Utf16Unit(bytes.data() + 2 * i, bigEndian);
 }

@@ -8,6 +8,15 @@
 // at the end). out is unspecified after a false return.
 bool DecodeUtf8(std::string_view bytes, std::u16string &out);
 
+// The UTF-16 unit in the two bytes at pair, of the given order: the one place a pair of
+// bytes becomes a unit. Inline, for the loops that narrow a UTF-16 file unit by unit.
+inline char16_t Utf16Unit(const char *pair, bool bigEndian)
+{
+    const auto first = static_cast<unsigned char>(pair[0]);
+    const auto second = static_cast<unsigned char>(pair[1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+}
+
 // UTF-16 bytes of the given order to units; a final odd byte is ignored.
 void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &out);
 

@@ -68,14 +68,13 @@ Narrowing Utf8ToNarrow(RawBuffer<char> &text, std::size_t from, std::size_t to)
 Narrowing Utf16ToNarrow(const char *bytes, std::size_t units, char *target, bool bigEndian)
 {
     const auto *const source = reinterpret_cast<const unsigned char *>(bytes);
-    const std::size_t high = bigEndian ? 0 : 1;
     for (std::size_t i = 0; i < units;) {
         // ASCII, the bulk of a record file, goes eight units at a time.
         if (kByteScans && i + 8 <= units && NarrowAscii8(source + 2 * i, bigEndian, target + i)) {
             i += 8;
             continue;
         }
-        const auto unit = static_cast<char16_t>((source[2 * i + high] << 8) | source[2 * i + 1 - high]);
+        const char16_t unit = Utf16Unit(bytes + 2 * i, bigEndian);
         if (unit >= 0x80 && !AnsiCodePage::IsExact(unit))
             return Narrowing::NeedsUtf16;
         target[i++] = static_cast<char>(AnsiCodePage::Encode(unit));

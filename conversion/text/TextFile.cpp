@@ -53,16 +53,13 @@ LoadedText WideText(const std::u16string &units)
     return text;
 }
 
-// The general decoding, into memory of the program's own.
-LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
-                  const std::function<void()> &idle)
+// A text that fits in a single-byte ANSI code page is read into the room it will have
+// and, from UTF-8, narrowed there in place: no second copy of a big file. NeedsUtf16 where
+// some character does not fit, or the code page is a multi-byte one.
+Narrowing NarrowWhereItFits(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
+                            const std::function<void()> &idle)
 {
-    const std::size_t size = reader.Size();
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-
-    // A text that fits in a single-byte ANSI code page is read into the room it will have
-    // and, from UTF-8, narrowed there in place: no second copy of a big file.
-    LoadedText text;
     Narrowing narrowing = Narrowing::NeedsUtf16;
     if (!AnsiCodePage::IsSingleByte()) {
         // A multi-byte code page: a byte is no character, so the text is held as UTF-16.
@@ -71,7 +68,7 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
     } else {
         RunWhilePumping(
             [&] {
-                text.textStart = GapFor(size);
+                text.textStart = GapFor(reader.Size());
                 reader.ReadAll(text.narrow, text.textStart);
                 if (encoding == Encoding::Ansi) {
                     narrowing = Narrowing::Done;
@@ -82,14 +79,15 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
             },
             idle);
     }
-    if (narrowing == Narrowing::Done)
-        return text;
-    if (narrowing == Narrowing::Invalid)
-        return LoadedText();
+    return narrowing;
+}
 
-    // Some character needs UTF-16: decode the whole file again from its bytes, in one go,
-    // while the caller goes on answering.
-    text = LoadedText();
+// The whole file decoded again from its bytes to UTF-16, in one go, while the caller goes
+// on answering; no text where it is no valid UTF-8.
+LoadedText DecodeWide(const FileReader &reader, Encoding encoding, std::size_t markLength,
+                      const std::function<void()> &idle)
+{
+    LoadedText text;
     bool valid = true;
     RunWhilePumping(
         [&] {
@@ -111,6 +109,22 @@ LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markL
         },
         idle);
     return valid ? std::move(text) : LoadedText();
+}
+
+// The general decoding, into memory of the program's own: narrow where the text fits,
+// else wide.
+LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
+                  const std::function<void()> &idle)
+{
+    LoadedText text;
+    const Narrowing narrowing = NarrowWhereItFits(reader, encoding, markLength, text, idle);
+    if (narrowing == Narrowing::Done)
+        return text;
+    if (narrowing == Narrowing::Invalid)
+        return LoadedText();
+    // Some character needs UTF-16: the narrowed part is dropped first.
+    text = LoadedText();
+    return DecodeWide(reader, encoding, markLength, idle);
 }
 
 // How a text's units are stored in its file, by its encoding.
