@@ -26,7 +26,8 @@ class ThrowingForm : public TForm
 public:
     ThrowingForm() : TForm(kThrowing)
     {
-        button = std::make_unique<TButton>(Handle(), L"Go", 8, 8, 60, 25, 1);
+        button = std::make_unique<TButton>(
+            TButton::CreateArgs{.parent = Handle(), .caption = "Go", .bounds = {8, 8, 60, 25}, .id = 1});
         button->OnClick = [this] {
             ++clicks;
             if (toThrow)
