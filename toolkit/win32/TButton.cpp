@@ -5,6 +5,7 @@
 TButton::TButton(const CreateArgs &args)
 {
     Create({.className = L"BUTTON",
+            .exStyle = 0,
             .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
             .text = Widen(args.caption),
             .bounds = args.bounds,

@@ -16,7 +16,9 @@ TGauge::TGauge(const CreateArgs &args)
 {
     RegisterOwnClass(kClassName, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
     Create({.className = kClassName,
+            .exStyle = 0,
             .style = WS_CHILD | WS_VISIBLE,
+            .text = L"",
             .bounds = args.bounds,
             .parent = args.parent,
             .id = args.id});

@@ -6,6 +6,7 @@ TMemo::TMemo(const CreateArgs &args)
             .exStyle = WS_EX_CLIENTEDGE,
             .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL
                      | ES_AUTOVSCROLL | ES_WANTRETURN,
+            .text = L"",
             .bounds = args.bounds,
             .parent = args.parent,
             .id = args.id});

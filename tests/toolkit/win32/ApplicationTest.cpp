@@ -82,7 +82,7 @@ TEST(ApplicationTest, AThrowingClickHandlerEndsInTheErrorBoxAndTheProgramGoesOn)
 TEST(ApplicationTest, TheKeyboardMovesBetweenAFormsControls)
 {
     ThrowingForm form;
-    TButton second(form.Handle(), L"Second", 8, 40, 60, 25, 2);
+    TButton second({.parent = form.Handle(), .caption = "Second", .bounds = {8, 40, 60, 25}, .id = 2});
     SetForegroundWindow(form.Handle());
     SetFocus(form.button->Handle());
     ASSERT_TRUE(WaitFor([&] { return GetFocus() == form.button->Handle(); }));

@@ -29,7 +29,13 @@ public:
     explicit RunProbe(std::function<void()> onPump) : onPump_(std::move(onPump))
     {
         RegisterOwnClass(L"VbRunProbe", 0, nullptr, nullptr);
-        Create({.className = L"VbRunProbe", .parent = HWND_MESSAGE});
+        Create({.className = L"VbRunProbe",
+                .exStyle = 0,
+                .style = 0,
+                .text = L"",
+                .bounds = {0, 0, 0, 0},
+                .parent = HWND_MESSAGE,
+                .id = 0});
     }
     void arm() { PostMessageW(Handle(), WM_APP, 0, 0); }
     int pumps = 0;
