@@ -7,7 +7,7 @@
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    application.setTitle(QString::fromUtf8(kApplicationTitle));
+    application.setTitle(kApplicationTitle);
     QIcon icon;
     for (const int size : {VB_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/varnu2brelloc-%1.png").arg(size), QSize(size, size));

@@ -4,12 +4,11 @@
 
 #include <exception>
 #include <utility>
-#include <variant>
 
-bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                 const std::function<void()> &processMessages, const ProceedCheck &proceed)
+bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge, const std::function<void()> &pump,
+                 const ProceedCheck &proceed)
 {
-    ConversionRun run(fileName, gauge, processMessages);
+    ConversionRun run(fileName, gauge, pump);
     // Asked of every text loaded, so that the one converted is the one the answer was for.
     const auto goesOn = [&] { return !proceed || proceed(run.Starts()); };
     RunOutcome outcome;
@@ -26,7 +25,7 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
             return false;
         outcome = run.RewriteAndSave();
     }
-    std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome.left);
+    lines.Show(std::move(outcome.left));
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
     return true;

@@ -11,12 +11,12 @@
 using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 
 // Converts the file in place from the varnu to the brelloc layout (see ConversionRun),
-// stepping gauge and calling processMessages once per line. Afterwards lines shows what the
+// stepping gauge and calling pump once per line. Afterwards lines shows what the
 // run left: the converted text, or after a failure as much of it as there is. Every failure
 // is thrown as Exception with a message for the user; the run stops there.
 // Given proceed, the run asks it once the file is loaded, before anything is rewritten: the
 // answer comes from the very file that is converted, the one a replacement made since would
 // make the save fail. Returns false when proceed said no: the file and lines are left as
 // they were.
-bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                 const std::function<void()> &processMessages, const ProceedCheck &proceed = {});
+bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge, const std::function<void()> &pump,
+                 const ProceedCheck &proceed = {});

@@ -63,7 +63,7 @@ void ConvertPacked(const std::string &name, LineList &lines, ProgressGauge &gaug
     ConversionRun run(name, gauge, [] {});
     run.Load(Packed(LoadText(name, lines.Capacity())));
     RunOutcome outcome = run.RewriteAndSave();
-    std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome.left);
+    lines.Show(std::move(outcome.left));
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
 }

@@ -1,6 +1,6 @@
 #include "MessagePump.h"
 
-#include "ProcessMessages.h"
+#include "PendingMessages.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ void MessagePump::lookAtClock()
 
     if (processedOnce_ && now - lastProcessed_ < interval_)
         return;
-    ProcessPendingMessages();
+    PumpPendingMessages();
     processedOnce_ = true;
     lastProcessed_ = now_();
 }

@@ -8,7 +8,7 @@ class ProgressGauge;
 
 // What each platform's main form supplies to the behaviour below: its controls and the
 // application's services, in the terms the behaviour needs. Texts are UTF-8.
-class MainFormControls
+class MainFormView
 {
 public:
     // Shows OpenDialog1 modally; false when the user cancelled.
@@ -39,7 +39,7 @@ public:
     virtual void TerminateApplication() = 0;
 
 protected:
-    ~MainFormControls() = default;
+    ~MainFormView() = default;
 };
 
 // TMainForm's behaviour, written once for every platform: the click on Open and what a
@@ -47,7 +47,7 @@ protected:
 class MainFormLogic
 {
 public:
-    explicit MainFormLogic(MainFormControls &controls) : controls_(controls) {}
+    explicit MainFormLogic(MainFormView &controls) : controls_(controls) {}
 
     // Asks for a file and converts it in place; the button is disabled for the run. A file
     // whose first line is already in the brelloc layout is converted again only when the
@@ -64,6 +64,6 @@ public:
 private:
     class RunState;
 
-    MainFormControls &controls_;
+    MainFormView &controls_;
     bool running_ = false;
 };

@@ -157,27 +157,20 @@ void LineList::SaveToFile(const std::string &fileName)
         SaveText(fileName, narrow_.Front(), narrow_.Back());
 }
 
-void LineList::Hold(std::monostate)
+void LineList::Show(RunText &&left)
 {
-    hold(Form::Narrow);
-}
-
-void LineList::Hold(LineStore<char> &&lines)
-{
-    hold(Form::Narrow);
-    narrow_ = std::move(lines);
-}
-
-void LineList::Hold(LineStore<char16_t> &&lines)
-{
-    hold(Form::Wide);
-    wide_ = std::move(lines);
-}
-
-void LineList::Hold(SavedFile saved)
-{
-    hold(Form::Saved);
-    saved_ = std::move(saved);
+    if (auto *narrow = std::get_if<LineStore<char>>(&left)) {
+        hold(Form::Narrow);
+        narrow_ = std::move(*narrow);
+    } else if (auto *wide = std::get_if<LineStore<char16_t>>(&left)) {
+        hold(Form::Wide);
+        wide_ = std::move(*wide);
+    } else if (auto *saved = std::get_if<SavedFile>(&left)) {
+        hold(Form::Saved);
+        saved_ = std::move(*saved);
+    } else {
+        hold(Form::Narrow);
+    }
 }
 
 // Drops whatever the other forms hold.

@@ -59,10 +59,10 @@ public:
     void SaveToFile(const std::string &fileName);
 
     // What a run leaves to be shown: nothing, its converted text, or the file it saved.
-    void Hold(std::monostate);
-    void Hold(LineStore<char> &&lines);
-    void Hold(LineStore<char16_t> &&lines);
-    void Hold(SavedFile saved);
+    using RunText = std::variant<std::monostate, LineStore<char>, LineStore<char16_t>, SavedFile>;
+
+    // Replaces the content with what a run left.
+    void Show(RunText &&left);
 
 private:
     // How the text is held; each method asks the form once.

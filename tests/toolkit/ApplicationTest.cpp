@@ -188,12 +188,12 @@ private slots:
             },
         };
         QVERIFY(dialog.execute());
-        QCOMPARE(dialog.fileName(), missing);
+        QCOMPARE(dialog.fileName(), missing.toStdString());
 
         QVERIFY(!dialog.execute());
         QCOMPARE(offered, QStringLiteral("not there.csv"));
         QCOMPARE(offeredFolder, QDir(dir.path()).absolutePath());
-        QCOMPARE(dialog.fileName(), missing);
+        QCOMPARE(dialog.fileName(), missing.toStdString());
         QVERIFY(answerer.allAnswered());
         QVERIFY(answerer.unexpected().isEmpty());
     }

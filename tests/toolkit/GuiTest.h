@@ -30,7 +30,7 @@ int runGuiTest(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    application.setTitle(kTestTitle);
+    application.setTitle(kTestTitle.toStdString());
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

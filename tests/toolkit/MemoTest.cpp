@@ -30,7 +30,7 @@ private slots:
 
     void outOfViewTheDocumentIsNotBuilt()
     {
-        memo->setLinesText(QStringLiteral("first\nsecond"));
+        memo->setLinesText(u"first\nsecond");
         QCOMPARE(textOf(memo->lines()), QStringLiteral("first\r\nsecond"));
         memo->beginRun();
         memo->lines().SetText(u"run\r\nresult\r\n");
@@ -46,7 +46,7 @@ private slots:
     void aRunInViewShowsItsResultWhenItEnds()
     {
         memo->move(kInView);
-        memo->setLinesText(QStringLiteral("before"));
+        memo->setLinesText(u"before");
         QTRY_COMPARE(memo->toPlainText(), QStringLiteral("before"));
 
         memo->beginRun();
@@ -65,7 +65,7 @@ private slots:
     void typedTextBecomesTheLines()
     {
         memo->move(kInView);
-        memo->setLinesText(QStringLiteral("one"));
+        memo->setLinesText(u"one");
         QTRY_COMPARE(memo->toPlainText(), QStringLiteral("one"));
         memo->moveCursor(QTextCursor::End);
         QTest::keyClick(memo, Qt::Key_Return);
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         memo->setFocus();
         QTRY_VERIFY(memo->hasFocus());
-        memo->setLinesText(QStringLiteral("abc"));
+        memo->setLinesText(u"abc");
         QTest::keyClicks(memo, QStringLiteral("x"));
         QCOMPARE(textOf(memo->lines()), QStringLiteral("xabc"));
     }

@@ -36,7 +36,7 @@ private:
 
 // A form without a toolkit: the dialog answers as told, boxes and requests are recorded, and
 // the focus moves as a toolkit moves it off a disabled button.
-class FakeControls final : public MainFormControls
+class FakeControls final : public MainFormView
 {
 public:
     // The name the dialog hands back; none for a cancel.

@@ -2,14 +2,9 @@
 
 #include "TApplication.h"
 
-void showMessage(const QString &text)
-{
-    TApplication::messageBox(QMessageBox::NoIcon, text);
-}
-
 void showMessage(const std::string &text)
 {
-    showMessage(QString::fromStdString(text));
+    TApplication::messageBox(QMessageBox::NoIcon, QString::fromStdString(text));
 }
 
 bool askQuestion(const std::string &text)

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 // A message box without an icon, captioned with the application's title, with one OK
-// button, over the active window.
-void showMessage(const QString &text);
-// The same for a UTF-8 text.
+// button, over the active window. UTF-8.
 void showMessage(const std::string &text);
 
 // A question box captioned with the application's title, with Yes and No, over the active

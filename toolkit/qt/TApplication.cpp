@@ -64,7 +64,8 @@ int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)
     if (!owner && instance())
         owner = instance()->mainForm();
     const ModalReturn back(owner);
-    QMessageBox box(icon, instance() ? instance()->title() : QString(), text, QMessageBox::Ok, owner);
+    QMessageBox box(icon, instance() ? QString::fromStdString(instance()->title()) : QString(), text, QMessageBox::Ok,
+                    owner);
     return box.exec();
 }
 
@@ -73,7 +74,7 @@ int TApplication::questionBox(const QString &text)
     QWidget *owner = activeWindow();
     if (!owner && instance())
         owner = instance()->mainForm();
-    QMessageBox box(QMessageBox::Question, instance() ? instance()->title() : QString(), text,
+    QMessageBox box(QMessageBox::Question, instance() ? QString::fromStdString(instance()->title()) : QString(), text,
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,9 +24,9 @@ public:
     static TApplication *instance() { return qobject_cast<TApplication *>(QCoreApplication::instance()); }
 
     // Captions the message and error boxes. Kept apart from Qt's display name, which Qt
-    // would append to every window's caption.
-    QString title() const { return title_; }
-    void setTitle(const QString &title) { title_ = title; }
+    // would append to every window's caption. UTF-8.
+    const std::string &title() const { return title_; }
+    void setTitle(const std::string &title) { title_ = title; }
 
     // On: the main form carries the taskbar entry itself, as any top-level window does.
     // Off: it is made a tool window, which desktops keep off the taskbar.
@@ -81,7 +82,7 @@ private:
 
     std::vector<QPointer<QWidget>> forms_;
     QPointer<QWidget> mainForm_;
-    QString title_;
+    std::string title_;
     bool terminating_ = false;
 };
 

@@ -23,31 +23,17 @@ TGauge::TGauge(QWidget *parent) : QWidget(parent)
 
 QString TGauge::Text() const
 {
-    return QString::fromStdString(GaugeText(value_.PercentDone()));
+    return QString::fromStdString(GaugeText(PercentDone()));
 }
 
-void TGauge::SetProgress(int value)
+void TGauge::Repaint()
 {
-    if (value_.SetProgress(value))
-        changed();
-}
-
-void TGauge::SetMaxValue(int value)
-{
-    if (value_.SetMaxValue(value))
-        changed();
-}
-
-void TGauge::changed()
-{
-    ++repaints_;
     update();
-    // A new maximum may leave the percentage as it was: nothing new to hear then.
-    if (value_.PercentDone() == announcedPercent_)
-        return;
-    announcedPercent_ = value_.PercentDone();
-    ++announcements_;
-    QAccessibleValueChangeEvent event(this, announcedPercent_);
+}
+
+void TGauge::AnnouncePercent(int percent)
+{
+    QAccessibleValueChangeEvent event(this, percent);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -64,7 +50,7 @@ void TGauge::paintEvent(QPaintEvent *)
 
 QRect TGauge::barRect(const QRect &inner) const
 {
-    const int width = static_cast<int>(static_cast<long long>(inner.width()) * value_.PercentDone() / 100);
+    const int width = static_cast<int>(static_cast<long long>(inner.width()) * PercentDone() / 100);
     return QRect(inner.topLeft(), QSize(width, inner.height()));
 }
 

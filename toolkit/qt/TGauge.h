@@ -1,17 +1,15 @@
 #pragma once
 
-#include "GaugeValue.h"
-#include "ProgressGauge.h"
+#include "GaugeState.h"
 
 #include <QWidget>
 
 class QPainter;
 
 // A horizontal progress bar inside a one-pixel border, black on white, with the
-// percentage centred over it in inverted colours. It repaints only when the whole-number
-// percentage changes, so a run may step it once per line; a screen reader hears it as a
-// progress bar (TGaugeAccessible), told of each new percentage, never of a step within one.
-class TGauge : public QWidget, public ProgressGauge
+// percentage centred over it in inverted colours. When it is drawn again and what a screen
+// reader hears of it (as a progress bar, TGaugeAccessible) is GaugeState's to say.
+class TGauge : public QWidget, public GaugeState
 {
     Q_OBJECT
     Q_PROPERTY(int MinValue READ MinValue)
@@ -21,20 +19,8 @@ class TGauge : public QWidget, public ProgressGauge
 public:
     explicit TGauge(QWidget *parent = nullptr);
 
-    int MinValue() const { return value_.MinValue(); }
-    int MaxValue() const { return value_.MaxValue(); }
-    int Progress() const override { return value_.Progress(); }
-    int PercentDone() const { return value_.PercentDone(); }
     // The percentage as drawn: "42%".
     QString Text() const;
-
-    void SetProgress(int value) override;
-    void SetMaxValue(int value) override;
-
-    // How often the gauge has asked to be drawn again, and how often it has told screen
-    // readers of a new value (Qt passes that on only while one listens).
-    long repaints() const { return repaints_; }
-    long announcements() const { return announcements_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,10 +31,7 @@ private:
     void drawBackground(QPainter &painter, const QRect &inner) const;
     void drawBar(QPainter &painter, const QRect &bar) const;
     void drawInvertedText(QPainter &painter, const QRect &inner, const QRect &bar) const;
-    void changed();
-
-    GaugeValue value_;
-    long repaints_ = 0;
-    int announcedPercent_ = 0;
-    long announcements_ = 0;
+    void Repaint() override;
+    // Qt passes the news on only while a screen reader listens.
+    void AnnouncePercent(int percent) override;
 };

@@ -1,6 +1,5 @@
 #include "TMemo.h"
 
-#include <QScopedValueRollback>
 #include <QTextDocument>
 
 namespace {
@@ -19,48 +18,17 @@ std::u16string toU16(const QString &text)
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!filling_)
-            edited_ = true;
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { ControlTextChanged(); });
 }
 
-LineList &TMemo::lines()
+QString TMemo::linesProperty() const
 {
-    if (edited_) {
-        // The document's own paragraph and line separators become line breaks.
-        QString text = document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-        lines_.SetText(toU16(text));
-        edited_ = false;
-    }
-    return lines_;
+    return toQString(linesText());
 }
 
-QString TMemo::linesText() const
+void TMemo::setLinesProperty(const QString &text)
 {
-    return toQString(lines_.Text());
-}
-
-void TMemo::setLinesText(const QString &text)
-{
-    lines_.SetText(toU16(text));
-    edited_ = false;
-    linesChanged();
-}
-
-void TMemo::beginRun()
-{
-    lines();
-    running_ = true;
-    setReadOnly(true);
-}
-
-void TMemo::endRun()
-{
-    running_ = false;
-    setReadOnly(false);
-    linesChanged();
+    setLinesText(toU16(text));
 }
 
 bool TMemo::inView() const
@@ -68,41 +36,47 @@ bool TMemo::inView() const
     return isVisible() && !visibleRegion().isEmpty();
 }
 
-void TMemo::linesChanged()
+// The document's own paragraph and line separators become line breaks.
+std::u16string TMemo::ControlText() const
 {
-    stale_ = true;
-    if (inView()) {
-        scheduleShowLines();
-    } else if (!document()->isEmpty()) {
-        // Nobody sees the old text; its memory is better given back now.
-        const QScopedValueRollback filling(filling_, true);
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return toU16(text);
+}
+
+void TMemo::SetControlText(std::u16string_view text)
+{
+    if (text.empty()) {
         clear();
-    }
-}
-
-void TMemo::showLines()
-{
-    if (running_)
         return;
-    QString text = toQString(lines_.Text());
-    text.remove(u'\r');
-    const QScopedValueRollback filling(filling_, true);
-    setPlainText(text);
-    stale_ = false;
-    edited_ = false;
+    }
+    QString shown = toQString(text);
+    shown.remove(u'\r');
+    setPlainText(shown);
 }
 
-void TMemo::scheduleShowLines()
+bool TMemo::ControlEmpty() const
 {
-    if (showPending_ || running_)
+    return document()->isEmpty();
+}
+
+void TMemo::SetControlReadOnly(bool readOnly)
+{
+    setReadOnly(readOnly);
+}
+
+// Shown from the event loop, once, however often the lines change before.
+void TMemo::ShowChangedLines()
+{
+    if (showPending_ || Running())
         return;
     showPending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             showPending_ = false;
-            if (stale_ && inView())
-                showLines();
+            if (Stale() && inView())
+                ShowLines();
         },
         Qt::QueuedConnection);
 }
@@ -111,8 +85,8 @@ void TMemo::scheduleShowLines()
 // painted. The text is filled in right after this paint rather than in the middle of it.
 void TMemo::paintEvent(QPaintEvent *event)
 {
-    if (stale_)
-        scheduleShowLines();
+    if (Stale())
+        ShowChangedLines();
     QPlainTextEdit::paintEvent(event);
 }
 
@@ -120,14 +94,14 @@ void TMemo::paintEvent(QPaintEvent *event)
 // real text, not in a stale document.
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
-    if (stale_)
-        showLines();
+    if (Stale())
+        ShowLines();
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (stale_)
-        showLines();
+    if (Stale())
+        ShowLines();
     QPlainTextEdit::inputMethodEvent(event);
 }

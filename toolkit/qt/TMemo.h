@@ -1,33 +1,21 @@
 #pragma once
 
-#include "LineList.h"
+#include "MemoLines.h"
 
 #include <QPlainTextEdit>
 
 // A multi-line text control whose lines are a LineList, the buffer a conversion run works
-// on. The document on screen is only a view of those lines, and it is built only while the
-// control is in view: a run over millions of lines must not pay for a text document that
-// nobody sees. Out of view the document is left stale and is filled when the control is
-// next painted or typed into.
-class TMemo : public QPlainTextEdit
+// on; MemoLines says when the document on screen is built from them. Out of view the
+// document is left stale and is filled when the control is next painted or typed into; a
+// run's new lines are shown from the event loop.
+class TMemo : public QPlainTextEdit, public MemoLines
 {
     Q_OBJECT
-    Q_PROPERTY(QString Lines READ linesText WRITE setLinesText)
+    // The form file sets the first lines through it.
+    Q_PROPERTY(QString Lines READ linesProperty WRITE setLinesProperty)
 
 public:
     explicit TMemo(QWidget *parent = nullptr);
-
-    // The lines as a run sees them, with any edits made in the control taken over first.
-    LineList &lines();
-
-    QString linesText() const;
-    void setLinesText(const QString &text);
-
-    // A run changes the lines behind the control's back; meanwhile the control is
-    // read-only and shows what it showed before. Afterwards it shows the new lines, from
-    // the event loop, if it is in view; otherwise it drops its document.
-    void beginRun();
-    void endRun();
 
     // Whether any part of the control can be seen in its window.
     bool inView() const;
@@ -38,14 +26,15 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    void linesChanged();
-    void showLines();
-    void scheduleShowLines();
+    QString linesProperty() const;
+    void setLinesProperty(const QString &text);
 
-    LineList lines_;
-    bool stale_ = true;
+    std::u16string ControlText() const override;
+    void SetControlText(std::u16string_view text) override;
+    bool ControlEmpty() const override;
+    void SetControlReadOnly(bool readOnly) override;
+    bool TextNeeded() const override { return inView(); }
+    void ShowChangedLines() override;
+
     bool showPending_ = false;
-    bool running_ = false;
-    bool filling_ = false;
-    bool edited_ = false;
 };

@@ -18,10 +18,11 @@ public:
     // Shows the dialog modally over the owning window; false when the user cancelled.
     bool execute();
 
-    QString fileName() const { return fileName_; }
+    // UTF-8.
+    std::string fileName() const { return fileName_.toStdString(); }
     // The name as the file functions take it.
     std::string encodedFileName() const;
-    void setFileName(const QString &name) { fileName_ = name; }
+    void setFileName(const std::string &name) { fileName_ = QString::fromStdString(name); }
 
 private:
     QString fileName_;

@@ -73,7 +73,7 @@ int TApplication::run()
     return 0;
 }
 
-void TApplication::processMessages()
+void TApplication::pumpMessages()
 {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -47,7 +47,7 @@ public:
     int run();
 
     // Processes the pending messages and returns; the pump of a run.
-    void processMessages();
+    void pumpMessages();
 
     // Ends the message loop once the event handler now running has returned.
     void terminate();

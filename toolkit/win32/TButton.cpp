@@ -1,9 +1,16 @@
 #include "TButton.h"
 
-TButton::TButton(HWND parent, const std::wstring &caption, int left, int top, int width, int height, int id)
+#include "Win32Text.h"
+
+TButton::TButton(const CreateArgs &args)
 {
-    Create(L"BUTTON", 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, caption, left, top, width, height, parent,
-           id);
+    Create({.className = L"BUTTON",
+            .exStyle = 0,
+            .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            .text = Widen(args.caption),
+            .bounds = args.bounds,
+            .parent = args.parent,
+            .id = args.id});
 }
 
 void TButton::Notify(WORD code)

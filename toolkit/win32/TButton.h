@@ -3,12 +3,22 @@
 #include "Window.h"
 
 #include <functional>
+#include <string>
 
 // A push button of the system's own, themed by the manifest.
 class TButton : public Window
 {
 public:
-    TButton(HWND parent, const std::wstring &caption, int left, int top, int width, int height, int id);
+    struct CreateArgs
+    {
+        HWND parent = nullptr;
+        // UTF-8.
+        std::string caption;
+        FormRect bounds{};
+        int id = 0;
+    };
+
+    explicit TButton(const CreateArgs &args);
 
     std::function<void()> OnClick;
 

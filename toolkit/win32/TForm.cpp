@@ -42,12 +42,17 @@ TForm::TForm(const FormDescription &description) : description_(description)
     if (!font_)
         throw std::runtime_error("Cannot create the form's font");
     textHeight_ = TextHeightOf(font_.get());
-    clientSize_ = FormScaling::ToTextHeight(description.clientSize, textHeight_);
+    const FormSize clientSize = FormScaling::ToTextHeight(description.clientSize, textHeight_);
 
-    RECT frame{0, 0, clientSize_.width, clientSize_.height};
+    RECT frame{0, 0, clientSize.width, clientSize.height};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    Create(className.c_str(), kExStyle, kStyle, Widen(description.caption), CW_USEDEFAULT, CW_USEDEFAULT,
-           frame.right - frame.left, frame.bottom - frame.top, nullptr, 0);
+    Create({.className = className.c_str(),
+            .exStyle = kExStyle,
+            .style = kStyle,
+            .text = Widen(description.caption),
+            .bounds = {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top},
+            .parent = nullptr,
+            .id = 0});
 }
 
 TForm *TForm::FromHandle(HWND window)

@@ -20,8 +20,6 @@ public:
     const FormDescription &Description() const { return description_; }
     HFONT Font() const { return font_.get(); }
     int TextHeight() const { return textHeight_; }
-    // The client size while the form is not maximised or minimised.
-    FormSize DesignedClientSize() const { return clientSize_; }
     // A control's place and size on this screen.
     FormRect Bounds(const ControlDescription &control) const;
 
@@ -49,7 +47,6 @@ private:
     const FormDescription &description_;
     UniqueGdiObject<HFONT> font_;
     int textHeight_ = 0;
-    FormSize clientSize_{};
     struct Member
     {
         Window *control;

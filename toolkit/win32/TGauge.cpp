@@ -12,32 +12,26 @@ constexpr wchar_t kClassName[] = L"TGauge";
 
 } // namespace
 
-TGauge::TGauge(HWND parent, int left, int top, int width, int height, int id)
+TGauge::TGauge(const CreateArgs &args)
 {
     RegisterOwnClass(kClassName, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
-    Create(kClassName, 0, WS_CHILD | WS_VISIBLE, L"", left, top, width, height, parent, id);
+    Create({.className = kClassName,
+            .exStyle = 0,
+            .style = WS_CHILD | WS_VISIBLE,
+            .text = L"",
+            .bounds = args.bounds,
+            .parent = args.parent,
+            .id = args.id});
 }
 
-void TGauge::SetProgress(int value)
+void TGauge::Repaint()
 {
-    if (value_.SetProgress(value))
-        changed();
-}
-
-void TGauge::SetMaxValue(int value)
-{
-    if (value_.SetMaxValue(value))
-        changed();
-}
-
-void TGauge::changed()
-{
-    ++repaints_;
     InvalidateRect(Handle(), nullptr, FALSE);
-    // A new maximum may leave the percentage as it was: nothing new to hear then.
-    if (value_.PercentDone() == announcedPercent_)
-        return;
-    announcedPercent_ = value_.PercentDone();
+}
+
+// Screen readers read the new value from the accessible object.
+void TGauge::AnnouncePercent(int /*percent*/)
+{
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -59,15 +53,14 @@ void TGauge::Draw(HDC target) const
     RECT inner{1, 1, width - 1, height - 1};
     FillRect(dc.get(), &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
-    const std::wstring text = Widen(GaugeText(value_.PercentDone()));
+    const std::wstring text = Widen(GaugeText(PercentDone()));
     const Selection selectedFont(dc.get(), font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc.get(), TRANSPARENT);
     SetTextColor(dc.get(), RGB(0, 0, 0));
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &inner,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
-    const int barWidth =
-        static_cast<int>(static_cast<long long>(inner.right - inner.left) * value_.PercentDone() / 100);
+    const int barWidth = static_cast<int>(static_cast<long long>(inner.right - inner.left) * PercentDone() / 100);
     if (barWidth > 0)
         PatBlt(dc.get(), inner.left, inner.top, barWidth, inner.bottom - inner.top, DSTINVERT);
 
@@ -97,7 +90,7 @@ LRESULT TGauge::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(font_);
     // What a progress bar of 0 to 100 answers: the percentage shown is its position.
     case PBM_GETPOS:
-        return value_.PercentDone();
+        return PercentDone();
     case PBM_GETRANGE: {
         if (auto *range = reinterpret_cast<PBRANGE *>(lParam)) {
             range->iLow = 0;

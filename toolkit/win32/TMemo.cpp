@@ -1,57 +1,17 @@
 #include "TMemo.h"
 
-namespace {
-
-std::u16string ToU16(const std::wstring &text)
+TMemo::TMemo(const CreateArgs &args)
 {
-    return std::u16string(text.begin(), text.end());
-}
-
-std::wstring ToWide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
-} // namespace
-
-TMemo::TMemo(HWND parent, int left, int top, int width, int height, int id)
-{
-    Create(L"EDIT", WS_EX_CLIENTEDGE,
-           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL
-               | ES_WANTRETURN,
-           L"", left, top, width, height, parent, id);
+    Create({.className = L"EDIT",
+            .exStyle = WS_EX_CLIENTEDGE,
+            .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL
+                     | ES_AUTOVSCROLL | ES_WANTRETURN,
+            .text = L"",
+            .bounds = args.bounds,
+            .parent = args.parent,
+            .id = args.id});
     // No limit of the control's own: the line list's capacity is the limit, as everywhere.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
-}
-
-LineList &TMemo::lines()
-{
-    if (edited_) {
-        lines_.SetText(ToU16(Text()));
-        edited_ = false;
-    }
-    return lines_;
-}
-
-void TMemo::setLinesText(std::u16string_view text)
-{
-    lines_.SetText(text);
-    edited_ = false;
-    linesChanged();
-}
-
-void TMemo::beginRun()
-{
-    lines();
-    running_ = true;
-    SendMessageW(Handle(), EM_SETREADONLY, TRUE, 0);
-}
-
-void TMemo::endRun()
-{
-    running_ = false;
-    SendMessageW(Handle(), EM_SETREADONLY, FALSE, 0);
-    linesChanged();
 }
 
 bool TMemo::readOnly() const
@@ -75,48 +35,42 @@ bool TMemo::inView() const
 
 void TMemo::viewChanged()
 {
-    if (stale_ && inView())
-        showLines();
+    if (Stale() && inView())
+        ShowLines();
 }
 
-void TMemo::linesChanged()
+std::u16string TMemo::ControlText() const
 {
-    stale_ = true;
-    // A control with the focus takes what is typed next, in view or not: it must hold the
-    // real text by then.
-    if (inView() || GetFocus() == Handle()) {
-        showLines();
-    } else if (GetWindowTextLengthW(Handle()) > 0) {
-        // Nobody sees the old text; its memory is better given back now.
-        filling_ = true;
-        SetWindowTextW(Handle(), L"");
-        filling_ = false;
-    }
+    const std::wstring text = Text();
+    return std::u16string(text.begin(), text.end());
 }
 
-void TMemo::showLines()
+void TMemo::SetControlText(std::u16string_view text)
 {
-    if (running_)
-        return;
-    filling_ = true;
-    SetWindowTextW(Handle(), ToWide(lines_.Text()).c_str());
-    filling_ = false;
-    stale_ = false;
-    edited_ = false;
+    SetText(std::wstring(text.begin(), text.end()));
+}
+
+bool TMemo::ControlEmpty() const
+{
+    return GetWindowTextLengthW(Handle()) == 0;
+}
+
+void TMemo::SetControlReadOnly(bool readOnly)
+{
+    SendMessageW(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
 void TMemo::Notify(WORD code)
 {
     switch (code) {
     case EN_CHANGE:
-        if (!filling_)
-            edited_ = true;
+        ControlTextChanged();
         break;
     case EN_SETFOCUS:
         // The control can have the focus while out of view; what is typed then must land in
         // the real text.
-        if (stale_)
-            showLines();
+        if (Stale())
+            ShowLines();
         break;
     default:
         break;

@@ -1,30 +1,25 @@
 #pragma once
 
-#include "LineList.h"
+#include "FormDescription.h"
+#include "MemoLines.h"
 #include "Window.h"
 
 // A multi-line edit control of the system's own, without word wrap and with both scroll
-// bars, whose lines are a LineList, the buffer a conversion run works on. The control's
-// text is only a view of those lines, and it is built only while the control is in view:
-// a run over millions of lines must not pay for a text that nobody sees. Out of view the
-// control is left empty and stale, and is filled when it comes into view or gets the focus;
-// a control that has the focus always holds its text.
-class TMemo : public Window
+// bars, whose lines are a LineList, the buffer a conversion run works on; MemoLines says when
+// the control's text is built from them. Out of view the control is filled when it comes into
+// view or gets the focus; a control that has the focus always holds its text.
+class TMemo : public Window, public MemoLines
 {
 public:
-    TMemo(HWND parent, int left, int top, int width, int height, int id);
+    struct CreateArgs
+    {
+        HWND parent = nullptr;
+        FormRect bounds{};
+        int id = 0;
+    };
 
-    // The lines as a run sees them, with any edits made in the control taken over first.
-    LineList &lines();
+    explicit TMemo(const CreateArgs &args);
 
-    std::u16string linesText() const { return lines_.Text(); }
-    void setLinesText(std::u16string_view text);
-
-    // A run changes the lines behind the control's back; meanwhile the control is read-only
-    // and shows what it showed before. Afterwards it shows the new lines if it is in view;
-    // otherwise it drops its text.
-    void beginRun();
-    void endRun();
     bool readOnly() const;
 
     // Whether any part of the control can be seen in its window.
@@ -36,12 +31,11 @@ public:
     void Notify(WORD code) override;
 
 private:
-    void linesChanged();
-    void showLines();
-
-    LineList lines_;
-    bool stale_ = true;
-    bool running_ = false;
-    bool filling_ = false;
-    bool edited_ = false;
+    std::u16string ControlText() const override;
+    void SetControlText(std::u16string_view text) override;
+    bool ControlEmpty() const override;
+    void SetControlReadOnly(bool readOnly) override;
+    // A control with the focus takes what is typed next, in view or not.
+    bool TextNeeded() const override { return inView() || GetFocus() == Handle(); }
+    void ShowChangedLines() override { ShowLines(); }
 };

@@ -11,12 +11,12 @@ Window::~Window()
         SetWindowLongPtrW(handle_.get(), GWLP_USERDATA, 0);
 }
 
-void Window::Create(const wchar_t *className, DWORD exStyle, DWORD style, const std::wstring &text, int left, int top,
-                    int width, int height, HWND parent, int id)
+void Window::Create(const WindowCreateArgs &args)
 {
-    HMENU menu = parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
-    HWND window = CreateWindowExW(exStyle, className, text.c_str(), style, left, top, width, height, parent, menu,
-                                  GetModuleHandleW(nullptr), this);
+    HMENU menu = args.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)) : nullptr;
+    const FormRect &r = args.bounds;
+    HWND window = CreateWindowExW(args.exStyle, args.className, args.text.c_str(), args.style, r.left, r.top, r.width,
+                                  r.height, args.parent, menu, GetModuleHandleW(nullptr), this);
     if (!window) {
         // The system destroyed what it had begun.
         (void)handle_.release();

@@ -1,8 +1,21 @@
 #pragma once
 
+#include "FormDescription.h"
 #include "Handles.h"
 
 #include <string>
+
+// What a window is created with. A child window's id comes back with its notifications.
+struct WindowCreateArgs
+{
+    const wchar_t *className = nullptr;
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    std::wstring text;
+    FormRect bounds{};
+    HWND parent = nullptr;
+    int id = 0;
+};
 
 // A control or a form: one window, destroyed with its object. A window of one of our own
 // classes gets its messages in HandleMessage; an exception that leaves it is shown in the
@@ -32,8 +45,7 @@ protected:
 
     // Creates the window. For a class registered with RegisterOwnClass its messages come to
     // HandleMessage from the start; the system's classes keep their own procedures.
-    void Create(const wchar_t *className, DWORD exStyle, DWORD style, const std::wstring &text, int left, int top,
-                int width, int height, HWND parent, int id);
+    void Create(const WindowCreateArgs &args);
 
     // Registers a class of ours once per process.
     static void RegisterOwnClass(const wchar_t *className, UINT style, HBRUSH background, HICON icon);

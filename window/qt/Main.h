@@ -2,7 +2,7 @@
 
 #include "MainFormLogic.h"
 #include "TForm.h"
-#include "TMainFormControls.h"
+#include "ToolkitMainFormView.h"
 #include "ui_Main.h"
 
 class TButton;
@@ -39,7 +39,7 @@ private:
     void scaleToFont();
 
     Ui::TMainForm ui;
-    TMainFormControls controls_{*this};
+    ToolkitMainFormView controls_{*this};
     MainFormLogic logic_{controls_};
     QSize designedSize_;
     bool restorePending_ = false;

@@ -2,7 +2,7 @@
 
 #include "MainFormLogic.h"
 #include "TForm.h"
-#include "TMainFormControls.h"
+#include "ToolkitMainFormView.h"
 
 #include <memory>
 
@@ -38,7 +38,7 @@ private:
     std::unique_ptr<TButton> button_;
     std::unique_ptr<TMemo> memo_;
     std::unique_ptr<TOpenDialog> openDialog_;
-    TMainFormControls controls_{*this};
+    ToolkitMainFormView controls_{*this};
     MainFormLogic logic_{controls_};
 };
 

@@ -26,7 +26,8 @@ class ThrowingForm : public TForm
 public:
     ThrowingForm() : TForm(kThrowing)
     {
-        button = std::make_unique<TButton>(Handle(), L"Go", 8, 8, 60, 25, 1);
+        button = std::make_unique<TButton>(
+            TButton::CreateArgs{.parent = Handle(), .caption = "Go", .bounds = {8, 8, 60, 25}, .id = 1});
         button->OnClick = [this] {
             ++clicks;
             if (toThrow)
@@ -81,7 +82,7 @@ TEST(ApplicationTest, AThrowingClickHandlerEndsInTheErrorBoxAndTheProgramGoesOn)
 TEST(ApplicationTest, TheKeyboardMovesBetweenAFormsControls)
 {
     ThrowingForm form;
-    TButton second(form.Handle(), L"Second", 8, 40, 60, 25, 2);
+    TButton second({.parent = form.Handle(), .caption = "Second", .bounds = {8, 40, 60, 25}, .id = 2});
     SetForegroundWindow(form.Handle());
     SetFocus(form.button->Handle());
     ASSERT_TRUE(WaitFor([&] { return GetFocus() == form.button->Handle(); }));

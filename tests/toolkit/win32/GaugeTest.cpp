@@ -28,7 +28,8 @@ class Holder : public TForm
 public:
     Holder() : TForm(kHolder)
     {
-        gauge = std::make_unique<TGauge>(Handle(), 0, 0, kWidth, kHeight, 1);
+        gauge = std::make_unique<TGauge>(
+            TGauge::CreateArgs{.parent = Handle(), .bounds = {0, 0, kWidth, kHeight}, .id = 1});
         AddControl(*gauge, -1);
     }
     std::unique_ptr<TGauge> gauge;

@@ -1,6 +1,6 @@
 #include "Win32GuiTest.h"
 
-#include "ProcessMessages.h"
+#include "PendingMessages.h"
 #include "Win32Text.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +237,7 @@ bool WaitFor(const std::function<bool()> &condition, DWORD milliseconds)
         if (GetTickCount64() >= end)
             return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        ProcessPendingMessages();
+        PumpPendingMessages();
     }
     return true;
 }

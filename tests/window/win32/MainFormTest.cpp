@@ -29,7 +29,13 @@ public:
     explicit RunProbe(std::function<void()> onPump) : onPump_(std::move(onPump))
     {
         RegisterOwnClass(L"VbRunProbe", 0, nullptr, nullptr);
-        Create(L"VbRunProbe", 0, 0, L"", 0, 0, 0, 0, HWND_MESSAGE, 0);
+        Create({.className = L"VbRunProbe",
+                .exStyle = 0,
+                .style = 0,
+                .text = L"",
+                .bounds = {0, 0, 0, 0},
+                .parent = HWND_MESSAGE,
+                .id = 0});
     }
     void arm() { PostMessageW(Handle(), WM_APP, 0, 0); }
     int pumps = 0;

@@ -1,8 +1,8 @@
-#include "ProcessMessages.h"
+#include "PendingMessages.h"
 
 #include <QCoreApplication>
 
-void ProcessPendingMessages()
+void PumpPendingMessages()
 {
     QCoreApplication::processEvents();
 }

@@ -1,11 +1,11 @@
-#include "ProcessMessages.h"
+#include "PendingMessages.h"
 
 #include "TApplication.h"
 
-void ProcessPendingMessages()
+void PumpPendingMessages()
 {
     if (TApplication *application = TApplication::instance()) {
-        application->processMessages();
+        application->pumpMessages();
         return;
     }
     MSG message{};

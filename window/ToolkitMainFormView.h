@@ -4,12 +4,13 @@
 
 class TMainForm;
 
-// TMainForm's controls and the application's services as MainFormLogic takes them. Written
-// once: each toolkit gives the form's controls the same names and the same interface.
-class TMainFormControls final : public MainFormControls
+// MainFormLogic's view of the form, on the platform's toolkit: TMainForm's controls and the
+// application's services. Written once: each toolkit gives the form's controls the same names
+// and the same interface, which ControlConcepts.h states and this view's code checks.
+class ToolkitMainFormView final : public MainFormView
 {
 public:
-    explicit TMainFormControls(TMainForm &form) : form_(form) {}
+    explicit ToolkitMainFormView(TMainForm &form) : form_(form) {}
 
     bool ExecuteOpenDialog() override;
     std::string ChosenFileName() const override;

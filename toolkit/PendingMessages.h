@@ -2,4 +2,4 @@
 
 // Processes the application's pending window messages once, as the platform's toolkit
 // does, and returns.
-void ProcessPendingMessages();
+void PumpPendingMessages();
