@@ -4,7 +4,6 @@
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
 #include "Exception.h"
-#include "LineList.h"
 #include "ProgressBar.h"
 
 #include <filesystem>
@@ -35,10 +34,9 @@ std::string ConvertOneFile(const std::string &fileName, bool force, ProgressBar 
     try {
         ProgressBar::File file(bar, fileName, FileBytes(fileName));
         BarGauge gauge(file);
-        LineList lines;
         // No events to process between lines: the bar draws from a thread of its own.
         ConvertFile(
-            fileName, lines, gauge, [] {},
+            fileName, gauge, [] {},
             [&](const LineStarts &starts) {
                 refusal = force ? "" : LayoutRefusal(starts);
                 return refusal.empty();

@@ -12,7 +12,7 @@ class ProgressBar;
 // where it converts. A text of one line converts: nothing of it is left to lose.
 std::string LayoutRefusal(const LineStarts &starts, bool brelloc = true);
 
-// Converts one file in place, as a run of the window does: ConvertFile on a line list, with
+// Converts one file in place, as a run of the window does: ConvertFile without a memo, with
 // a gauge that feeds the progress bar. Unless force, a file that LayoutRefusal refuses is
 // left as it is; the test reads the very file the run loaded. Returns "" when it converted,
 // else the refusal or the message as the error box shows it.

@@ -6,7 +6,6 @@
 #include "FileRun.h"
 #include "Exception.h"
 #include "InterruptCleanup.h"
-#include "LineList.h"
 #include "ProgressBar.h"
 #include "StandardStreams.h"
 #include "TempFolder.h"
@@ -54,9 +53,8 @@ std::string ConvertStandardInput(ProgressBar &bar, bool force)
         const auto size = std::filesystem::file_size(std::u8string(path.begin(), path.end()), error);
         file.SetTotalBytes(error ? 0 : size);
         BarGauge gauge(file);
-        LineList lines;
         // The input is left whole, whatever its first line: only a text that is no varnu text is refused.
-        const bool converted = ConvertFile(path, lines, gauge, StopIfInterrupted, [&](const LineStarts &starts) {
+        const bool converted = ConvertFile(path, gauge, StopIfInterrupted, [&](const LineStarts &starts) {
             refusal = force ? "" : LayoutRefusal(starts, false);
             return refusal.empty();
         });

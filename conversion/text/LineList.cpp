@@ -5,7 +5,6 @@
 #include "FileReader.h"
 #include "LineBreaks.h"
 #include "TextEncoding.h"
-#include "TextFile.h"
 
 #include <algorithm>
 #include <utility>
@@ -128,33 +127,6 @@ void LineList::SetText(std::u16string_view text)
         hold(Form::Wide);
         wide_.Adopt(std::move(units), start);
     }
-}
-
-void LineList::LoadFromFile(const std::string &fileName)
-{
-    LoadedText text = LoadText(fileName, capacity_);
-    if (text.wide) {
-        hold(Form::Wide);
-        wide_.Adopt(std::move(text.units), text.textStart);
-        return;
-    }
-    hold(Form::Narrow);
-    if (text.inFile) {
-        std::size_t gap = GapFor(text.FileLength());
-        RawBuffer<char> whole = text.InFile().ReadWhole(gap);
-        narrow_.Adopt(std::move(whole), gap);
-    } else {
-        narrow_.Adopt(std::move(text.narrow), text.textStart);
-    }
-}
-
-void LineList::SaveToFile(const std::string &fileName)
-{
-    split();
-    if (form_ == Form::Wide)
-        SaveText(fileName, wide_.Front(), wide_.Back());
-    else
-        SaveText(fileName, narrow_.Front(), narrow_.Back());
 }
 
 void LineList::Hold(std::monostate)
