@@ -20,7 +20,7 @@
 
 namespace {
 
-// Each road's way of doing what a run does, chosen in the run's one visit of its text.
+// Each road's own way of a step of the run, chosen by a visit of the loaded text.
 template <class... Ways>
 struct ByRoad : Ways...
 {

@@ -12,10 +12,10 @@ namespace {
 
 // A run up to what it leaves, the failure in the outcome; nothing when proceed said no.
 std::optional<RunOutcome> Run(const std::string &fileName, std::size_t capacity, ProgressGauge &gauge,
-                              const std::function<void()> &processMessages, const ProceedCheck &proceed,
+                              const std::function<void()> &pump, const ProceedCheck &proceed,
                               const TextReshape &reshape)
 {
-    ConversionRun run(fileName, gauge, processMessages);
+    ConversionRun run(fileName, gauge, pump);
     // Asked of every text loaded, so that the one converted is the one the answer was for.
     const auto goesOn = [&] { return !proceed || proceed(run.Starts()); };
     RunOutcome outcome;
@@ -38,10 +38,10 @@ std::optional<RunOutcome> Run(const std::string &fileName, std::size_t capacity,
 } // namespace
 
 bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                 const std::function<void()> &processMessages, const ProceedCheck &proceed,
+                 const std::function<void()> &pump, const ProceedCheck &proceed,
                  const TextReshape &reshape)
 {
-    std::optional<RunOutcome> outcome = Run(fileName, lines.Capacity(), gauge, processMessages, proceed, reshape);
+    std::optional<RunOutcome> outcome = Run(fileName, lines.Capacity(), gauge, pump, proceed, reshape);
     if (!outcome)
         return false;
     std::visit([&](auto &left) { lines.Hold(std::move(left)); }, outcome->left);
@@ -50,10 +50,10 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
     return true;
 }
 
-bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &processMessages,
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
                  const ProceedCheck &proceed)
 {
-    const std::optional<RunOutcome> outcome = Run(fileName, kMemoCapacity, gauge, processMessages, proceed, {});
+    const std::optional<RunOutcome> outcome = Run(fileName, kMemoCapacity, gauge, pump, proceed, {});
     if (outcome && outcome->failure)
         std::rethrow_exception(outcome->failure);
     return outcome.has_value();

@@ -12,7 +12,7 @@
 using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 
 // Converts the file in place from the varnu to the brelloc layout (see ConversionRun),
-// stepping gauge and calling processMessages once per line. Afterwards lines shows what the
+// stepping gauge and calling pump once per line. Afterwards lines shows what the
 // run left: the converted text, or after a failure as much of it as there is. Every failure
 // is thrown as Exception with a message for the user; the run stops there.
 // Given proceed, the run asks it once the file is loaded, before anything is rewritten: the
@@ -22,10 +22,10 @@ using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 // Given reshape, the run hands it the text it loads before it goes on, and reads the file
 // no other way (see ConversionRun::Load): for tests.
 bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                 const std::function<void()> &processMessages, const ProceedCheck &proceed = {},
+                 const std::function<void()> &pump, const ProceedCheck &proceed = {},
                  const TextReshape &reshape = {});
 
 // The same for a caller that shows no text, with the memo's capacity: what the run leaves
 // is let go.
-bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &processMessages,
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
                  const ProceedCheck &proceed = {});
