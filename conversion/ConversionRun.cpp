@@ -26,6 +26,8 @@ struct ByRoad : Ways...
 {
     using Ways::operator()...;
 };
+template <class... Ways>
+ByRoad(Ways...) -> ByRoad<Ways...>;
 
 std::size_t LengthOf(const TextInFile &text)
 {

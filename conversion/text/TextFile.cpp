@@ -152,9 +152,9 @@ FileUnits UnitsOf(Encoding encoding)
                                            : FileUnits::Bytes;
 }
 
-// Whether a file of this encoding may be read where it is wanted: a file without a mark or
-// with the UTF-8 one is its own text where it is ASCII, a UTF-16 one where each unit narrows
-// to a byte of its own; in a single-byte code page only.
+// Whether a text may be read from its file where it is wanted: only in a single-byte code
+// page, where a file without a mark or with the UTF-8 one is its own text while it is ASCII,
+// and a UTF-16 one while each unit narrows to a byte of its own.
 bool MayStandAsItIs()
 {
     return AnsiCodePage::IsSingleByte();
