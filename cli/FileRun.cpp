@@ -5,7 +5,6 @@
 #include "ConvertFile.h"
 #include "ErrorBoxText.h"
 #include "Exception.h"
-#include "LineList.h"
 #include "ProgressBar.h"
 
 #include <filesystem>
@@ -35,8 +34,7 @@ std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gau
 {
     // The run may load the text twice (a one pass that could not go on): the last answer holds.
     std::string refusal;
-    LineList lines;
-    ConvertFile(fileName, lines, gauge, pump, [&](const LineStarts &starts) {
+    ConvertFile(fileName, gauge, pump, [&](const LineStarts &starts) {
         refusal = refuse(starts);
         return refusal.empty();
     });

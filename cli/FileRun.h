@@ -23,7 +23,7 @@ using Refusal = std::function<std::string(const LineStarts &starts)>;
 std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
                                  const Refusal &refuse);
 
-// Converts one file in place, as a run of the window does: ConvertFile on a line list, with
+// Converts one file in place, as a run of the window does: ConvertFile without a memo, with
 // a gauge that feeds the progress bar. Unless force, a file that LayoutRefusal refuses is
 // left as it is; the test reads the very file the run loaded. Returns "" when it converted,
 // else the refusal or the message as the error box shows it.

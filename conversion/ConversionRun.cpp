@@ -1,5 +1,6 @@
 #include "ConversionRun.h"
 
+#include "Capacity.h"
 #include "Exception.h"
 #include "LineBreaks.h"
 #include "PieceWriter.h"
@@ -13,42 +14,74 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace {
 
+// Each road's own way of a step of the run, chosen by a visit of the loaded text.
+template <class... Ways>
+struct ByRoad : Ways...
+{
+    using Ways::operator()...;
+};
+template <class... Ways>
+ByRoad(Ways...) -> ByRoad<Ways...>;
+
+std::size_t LengthOf(const TextInFile &text)
+{
+    return text.Text().Length();
+}
+
+std::size_t LengthOf(const NarrowText &text)
+{
+    return text.Text().size();
+}
+
+std::size_t LengthOf(const WideText &text)
+{
+    return text.units.size() - text.start;
+}
+
+// Units [offset, offset + count) of a text, count not beyond its end, widened.
+std::u16string UnitsAt(const WideText &text, std::size_t offset, std::size_t count)
+{
+    return std::u16string(text.units.data() + text.start + offset, count);
+}
+
+std::u16string Widened(std::string_view bytes)
+{
+    std::u16string units(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), units.begin(),
+                   [](char byte) { return static_cast<char16_t>(static_cast<unsigned char>(byte)); });
+    return units;
+}
+
+std::u16string UnitsAt(const NarrowText &text, std::size_t offset, std::size_t count)
+{
+    return Widened(text.Text().substr(offset, count));
+}
+
+std::u16string UnitsAt(const TextInFile &text, std::size_t offset, std::size_t count)
+{
+    const FileText file = text.Text();
+    std::string bytes(file.RoomFor(count), '\0');
+    file.Read(offset, count, bytes.data());
+    return Widened(std::string_view(bytes).substr(0, count));
+}
+
 // The units of a loaded text, read a piece at a time and widened, wherever the text is held.
+template <class Text>
 class TextUnits
 {
 public:
-    explicit TextUnits(const LoadedText &text) : text_(text)
-    {
-        length_ = text.wide     ? text.units.size() - text.textStart
-                  : text.inFile ? text.FileLength()
-                                : text.Narrow().size();
-    }
+    explicit TextUnits(const Text &text) : text_(text), length_(LengthOf(text)) {}
 
     std::size_t Length() const { return length_; }
 
     // Units [offset, offset + count), count not beyond the text's end.
-    std::u16string Read(std::size_t offset, std::size_t count) const
-    {
-        if (text_.wide)
-            return std::u16string(text_.units.data() + text_.textStart + offset, count);
-        std::string bytes;
-        if (text_.inFile) {
-            const FileText file = text_.InFile();
-            bytes.resize(file.RoomFor(count));
-            file.Read(offset, count, bytes.data());
-            bytes.resize(count);
-        } else {
-            bytes = std::string(text_.Narrow().substr(offset, count));
-        }
-        std::u16string units(count, u'\0');
-        std::transform(bytes.begin(), bytes.end(), units.begin(),
-                       [](char byte) { return static_cast<char16_t>(static_cast<unsigned char>(byte)); });
-        return units;
-    }
+    std::u16string Read(std::size_t offset, std::size_t count) const { return UnitsAt(text_, offset, count); }
 
     // The start of the line at offset, without its break.
     std::u16string LineStart(std::size_t offset) const
@@ -80,7 +113,7 @@ public:
     }
 
 private:
-    const LoadedText &text_;
+    const Text &text_;
     std::size_t length_ = 0;
 };
 
@@ -94,17 +127,15 @@ ConversionRun::~ConversionRun()
 {
     // The last hold on a replaced file's pages, or a big text's memory: freeing either takes
     // longer than a window may go without answering.
-    FileContent::ReleaseInBackground(std::move(text_.file));
+    if (TextInFile *text = std::get_if<TextInFile>(&text_.road))
+        FileContent::ReleaseInBackground(std::move(text->file));
 }
 
-void ConversionRun::Load(std::size_t capacity)
+void ConversionRun::Load(std::size_t capacity, const TextReshape &reshape)
 {
     text_ = LoadText(fileName_, capacity, pump_);
-}
-
-void ConversionRun::Load(LoadedText &&text)
-{
-    text_ = std::move(text);
+    if (reshape)
+        reshape(text_);
 }
 
 namespace {
@@ -145,22 +176,26 @@ bool ConversionRun::StreamInOnePass(std::size_t capacity, RunOutcome &outcome)
 
 LineStarts ConversionRun::Starts() const
 {
-    const TextUnits units(text_);
-    LineStarts starts;
-    starts.first = units.LineStart(0);
-    if (const std::optional<std::size_t> second = units.SecondLine())
-        starts.second = units.LineStart(*second);
-    return starts;
+    return std::visit(
+        [](const auto &text) {
+            const TextUnits units(text);
+            LineStarts starts;
+            starts.first = units.LineStart(0);
+            if (const std::optional<std::size_t> second = units.SecondLine())
+                starts.second = units.LineStart(*second);
+            return starts;
+        },
+        text_.road);
 }
 
 RunOutcome ConversionRun::RewriteAndSave()
 {
     RunOutcome outcome;
     try {
-        if (text_.wide)
-            rewriteInStore(outcome);
-        else
-            stream(outcome);
+        std::visit(ByRoad{[&](WideText &text) { rewriteInStore(text, outcome); },
+                          [&](NarrowText &text) { stream(text, outcome); },
+                          [&](TextInFile &text) { stream(text, outcome); }},
+                   text_.road);
     } catch (const std::bad_alloc &) {
         // Rewritten lines can be longer than the lines they replace; the room could not grow.
         outcome.failure = std::make_exception_ptr(CapacityError());
@@ -185,10 +220,10 @@ void ConversionRun::startGauge(std::size_t lines)
 
 // A UTF-16 text: rewritten in its line store, which it leaves to be shown whatever the
 // outcome, as far as the rewrite got.
-void ConversionRun::rewriteInStore(RunOutcome &outcome)
+void ConversionRun::rewriteInStore(WideText &text, RunOutcome &outcome)
 {
-    LineStore<char16_t> &lines = outcome.left.emplace<LineStore<char16_t>>();
-    lines.Adopt(std::move(text_.units), text_.textStart);
+    LineStore<char16_t> &lines = outcome.shown.emplace<LineStore<char16_t>>();
+    lines.Adopt(std::move(text.units), text.start);
     startGauge(lines.Count());
     lines.ShiftRewrite(kLineAboveGrowth, RewriteLineAbove<char16_t>, [this] { step(); });
     lines.Delete(lines.Count() - 1);
@@ -200,34 +235,36 @@ void ConversionRun::rewriteInStore(RunOutcome &outcome)
 // and written by workers; one in memory is rewritten here while the writer's thread writes.
 // Should the rewrite fail (another program shortened the file), what was read is not the
 // file's text: nothing of it is saved or shown.
-void ConversionRun::stream(RunOutcome &outcome)
+template <class Text>
+void ConversionRun::stream(Text &text, RunOutcome &outcome)
 {
-    const std::size_t lines = text_.lines;
+    constexpr bool inFile = std::is_same_v<Text, TextInFile>;
+    const std::size_t lines = text.lines;
     startGauge(lines);
     std::optional<PieceWriter> writer(
         std::in_place, fileName_,
-        text_.inFile ? PieceWriter::Writing::WhereHandedOn : PieceWriter::Writing::OnItsOwnThread, text_.identity);
-    if (text_.inFile)
+        inFile ? PieceWriter::Writing::WhereHandedOn : PieceWriter::Writing::OnItsOwnThread, text_.identity);
+    if constexpr (inFile)
         RewriteLinesAbove(
-            text_.InFile(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, [this] { step(); }, kReadPieceBytes,
+            text.Text(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, [this] { step(); }, kReadPieceBytes,
             pump_);
     else
         RewriteLinesAbove(
-            text_.Narrow(), [&](RawBuffer<char> &piece) { writer->Write(piece, pump_); }, [this] { step(); });
+            text.Text(), [&](RawBuffer<char> &piece) { writer->Write(piece, pump_); }, [this] { step(); });
     try {
         // On Windows the file cannot be replaced while the run still has it open.
-        if (text_.inFile)
-            text_.file.CloseFile();
+        if constexpr (inFile)
+            text.file.CloseFile();
         writer->Commit(pump_);
     } catch (const Exception &) {
-        keepConvertedAfterFailedSave(outcome);
+        keepConvertedAfterFailedSave(text, outcome);
         throw;
     }
     const std::size_t written = writer->Written();
     // The writer holds the replaced file open too: closed first, it leaves the last hold on
     // the old pages, and freeing them, to the text's release in the background.
     writer.reset();
-    outcome.left = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+    outcome.shown = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
 }
 
 // The text in the file, read once: each piece is rewritten and written as it is read, and
@@ -236,17 +273,18 @@ void ConversionRun::stream(RunOutcome &outcome)
 // takes over.
 void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
 {
-    const FileText text = text_.InFile();
+    TextInFile &inFile = std::get<TextInFile>(text_.road);
+    const FileText text = inFile.Text();
     const std::size_t length = text.Length();
-    const std::uint64_t total = text_.file.Size();
+    const std::uint64_t total = inFile.file.Size();
     const std::uint64_t unitBytes = text.RoomFor(1);
     BreakCounts counts;
     const PieceCounted counted = [&](std::size_t piece, const BreakCounts &found) {
         counts.Add(found);
-        if (counts.nul || (text_.asciiOnly && counts.high) || length + counts.LoneBreaks() > capacity)
+        if (counts.nul || (inFile.asciiOnly && counts.high) || ExceedsCapacity(length, counts.LoneBreaks(), capacity))
             throw TakesAnotherRoad();
         const std::uint64_t units = std::min<std::uint64_t>((piece + 1) * std::uint64_t(kReadPieceBytes), length);
-        gauge_.SetBytesDone(text_.fileStart + units * unitBytes, total);
+        gauge_.SetBytesDone(inFile.start + units * unitBytes, total);
     };
     gauge_.SetBytesDone(0, total);
     std::optional<PieceWriter> writer(std::in_place, fileName_, PieceWriter::Writing::WhereHandedOn, text_.identity);
@@ -255,50 +293,59 @@ void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
         counted);
     const std::size_t lines = counts.Lines(length);
     try {
-        text_.file.CloseFile();
+        inFile.file.CloseFile();
         writer->Commit(pump_);
     } catch (const Exception &) {
-        keepConvertedAfterFailedSave(outcome);
+        keepConvertedAfterFailedSave(inFile, outcome);
         throw;
     }
     gauge_.SetBytesDone(total, total);
     const std::size_t written = writer->Written();
     writer.reset();
-    outcome.left = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+    outcome.shown = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
 }
 
 // A failed save leaves the converted text to be shown, as a rewrite line by line does.
-void ConversionRun::keepConvertedAfterFailedSave(RunOutcome &outcome)
+template <class Text>
+void ConversionRun::keepConvertedAfterFailedSave(Text &text, RunOutcome &outcome)
 {
-    const std::size_t gap = GapFor(text_.inFile ? text_.FileLength() : text_.Narrow().size());
-    outcome.left.emplace<LineStore<char>>().Adopt(convertedAgain(gap), gap);
+    const std::size_t gap = GapFor(LengthOf(text));
+    outcome.shown.emplace<LineStore<char>>().Adopt(convertedAgain(text, gap), gap);
 }
 
 // The converted text once more, after gap free bytes, for a save that failed; only the gap
 // where the file went or changed meanwhile.
-RawBuffer<char> ConversionRun::convertedAgain(std::size_t gap)
+RawBuffer<char> ConversionRun::convertedAgain(const NarrowText &text, std::size_t gap)
 {
     RawBuffer<char> converted;
     converted.resize(gap);
-    const auto keep = [&](std::string_view piece) { converted.append(piece.data(), piece.size()); };
     try {
-        if (!text_.inFile) {
-            RewriteLinesAbove(
-                text_.Narrow(),
-                [&](std::string_view piece) {
-                    keep(piece);
-                    if (pump_)
-                        pump_();
-                },
-                [] {});
-            return converted;
-        }
-        // Written to by another program since it was read: its text is gone.
-        if (!text_.file.Unchanged())
-            throw ReadError();
-        text_.file.ReopenFile();
         RewriteLinesAbove(
-            text_.InFile(), keep, [] {}, kReadPieceBytes, pump_);
+            text.Text(),
+            [&](std::string_view piece) {
+                converted.append(piece.data(), piece.size());
+                if (pump_)
+                    pump_();
+            },
+            [] {});
+    } catch (const Exception &) {
+        converted.resize(gap);
+    }
+    return converted;
+}
+
+RawBuffer<char> ConversionRun::convertedAgain(TextInFile &text, std::size_t gap)
+{
+    RawBuffer<char> converted;
+    converted.resize(gap);
+    try {
+        // Written to by another program since it was read: its text is gone.
+        if (!text.file.Unchanged())
+            throw ReadError();
+        text.file.ReopenFile();
+        RewriteLinesAbove(
+            text.Text(), [&](std::string_view piece) { converted.append(piece.data(), piece.size()); }, [] {},
+            kReadPieceBytes, pump_);
     } catch (const Exception &) {
         converted.resize(gap);
     }

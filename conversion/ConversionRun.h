@@ -1,26 +1,17 @@
 #pragma once
 
 #include "LayoutCheck.h"
-#include "LineList.h"
-#include "LineStore.h"
 #include "ProgressGauge.h"
+#include "RunOutcome.h"
 #include "TextFile.h"
 
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <string>
-#include <variant>
 
-// What a run left: what the memo shows afterwards, and the failure that ended it, if any.
-struct RunOutcome
-{
-    // Saved: the file to read the converted text back from. Failed: the converted text, as
-    // far as the run got with it, or nothing where what was read is not the file's text.
-    std::variant<std::monostate, LineStore<char>, LineStore<char16_t>, SavedFile> left;
-    // None when the file was saved.
-    std::exception_ptr failure;
-};
+// Changes a text as loaded before a run goes on with it: a test takes a text out of its file
+// or its free room, so that small inputs take the roads big ones do.
+using TextReshape = std::function<void(LoadedText &text)>;
 
 // One conversion of a file in place: loads it as a text, rewrites every line after the
 // first into the line above (see RunShape.h), stepping the gauge and calling pump once per
@@ -36,11 +27,9 @@ public:
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;
 
-    // Loads the file, at most capacity characters. Throws the load's failure; the run then
-    // has nothing to show.
-    void Load(std::size_t capacity);
-    // Takes a text loaded already, the file's as it was read.
-    void Load(LoadedText &&text);
+    // Loads the file, at most capacity characters, and hands the text to reshape, if any.
+    // Throws the load's failure; the run then has nothing to show.
+    void Load(std::size_t capacity, const TextReshape &reshape = {});
 
     // Load and RewriteAndSave in one pass over the file, for a gauge that follows bytes.
     // OpenForOnePass opens a text that can be read where it is wanted, as Load does (its
@@ -64,11 +53,14 @@ public:
 private:
     void step();
     void startGauge(std::size_t lines);
-    void rewriteInStore(RunOutcome &outcome);
-    void stream(RunOutcome &outcome);
+    void rewriteInStore(WideText &text, RunOutcome &outcome);
+    template <class Text>
+    void stream(Text &text, RunOutcome &outcome);
     void streamInOnePass(std::size_t capacity, RunOutcome &outcome);
-    void keepConvertedAfterFailedSave(RunOutcome &outcome);
-    RawBuffer<char> convertedAgain(std::size_t gap);
+    template <class Text>
+    void keepConvertedAfterFailedSave(Text &text, RunOutcome &outcome);
+    RawBuffer<char> convertedAgain(const NarrowText &text, std::size_t gap);
+    RawBuffer<char> convertedAgain(TextInFile &text, std::size_t gap);
 
     const std::string fileName_;
     ProgressGauge &gauge_;

@@ -1,32 +1,59 @@
 #include "ConvertFile.h"
 
+#include "Capacity.h"
 #include "ConversionRun.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
-bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge, const std::function<void()> &pump,
-                 const ProceedCheck &proceed)
+namespace {
+
+// A run up to what it leaves, the failure in the outcome; nothing when proceed said no.
+std::optional<RunOutcome> Run(const std::string &fileName, std::size_t capacity, ProgressGauge &gauge,
+                              const std::function<void()> &pump, const ProceedCheck &proceed,
+                              const TextReshape &reshape)
 {
     ConversionRun run(fileName, gauge, pump);
     // Asked of every text loaded, so that the one converted is the one the answer was for.
     const auto goesOn = [&] { return !proceed || proceed(run.Starts()); };
     RunOutcome outcome;
     bool streamed = false;
-    if (gauge.FollowsBytes() && run.OpenForOnePass(lines.Capacity()) && goesOn())
-        streamed = run.StreamInOnePass(lines.Capacity(), outcome);
+    if (!reshape && gauge.FollowsBytes() && run.OpenForOnePass(capacity) && goesOn())
+        streamed = run.StreamInOnePass(capacity, outcome);
     if (!streamed) {
         // The counted road reads the file (again, after a one pass that could not go on, and
         // finds what it holds now); what its load refuses, a NUL or too many characters, is
         // told before what the check refuses. A file that cannot be loaded leaves the lines
         // as they were.
-        run.Load(lines.Capacity());
+        run.Load(capacity, reshape);
         if (!goesOn())
-            return false;
+            return std::nullopt;
         outcome = run.RewriteAndSave();
     }
-    lines.Show(std::move(outcome.left));
-    if (outcome.failure)
-        std::rethrow_exception(outcome.failure);
+    return outcome;
+}
+
+} // namespace
+
+bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
+                 const std::function<void()> &pump, const ProceedCheck &proceed,
+                 const TextReshape &reshape)
+{
+    std::optional<RunOutcome> outcome = Run(fileName, lines.Capacity(), gauge, pump, proceed, reshape);
+    if (!outcome)
+        return false;
+    lines.Show(std::move(outcome->shown));
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
     return true;
+}
+
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+                 const ProceedCheck &proceed)
+{
+    const std::optional<RunOutcome> outcome = Run(fileName, kMemoCapacity, gauge, pump, proceed, {});
+    if (outcome && outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    return outcome.has_value();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversionRun.h"
 #include "LayoutCheck.h"
 #include "LineList.h"
 #include "ProgressGauge.h"
@@ -18,5 +19,13 @@ using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 // answer comes from the very file that is converted, the one a replacement made since would
 // make the save fail. Returns false when proceed said no: the file and lines are left as
 // they were.
-bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge, const std::function<void()> &pump,
+// Given reshape, the run hands it the text it loads before it goes on, and reads the file
+// no other way (see ConversionRun::Load): for tests.
+bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
+                 const std::function<void()> &pump, const ProceedCheck &proceed = {},
+                 const TextReshape &reshape = {});
+
+// The same for a caller that shows no text, with the memo's capacity: what the run leaves
+// is let go.
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
                  const ProceedCheck &proceed = {});

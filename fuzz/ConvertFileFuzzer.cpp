@@ -1,4 +1,3 @@
-#include "ConversionRun.h"
 #include "ConvertFile.h"
 #include "FileContent.h"
 #include "FileText.h"
@@ -36,36 +35,37 @@ const std::string kCapacityError = "Text exceeds memo capacity";
 // The loaded text held in memory without free room in front, so that every line that grows
 // makes the store grow, and a text that could stream from its file streams from memory:
 // small inputs reach what otherwise only big files do.
-LoadedText Packed(LoadedText text)
+NarrowText Packed(std::string_view bytes, std::size_t lines)
 {
-    if (text.wide) {
-        RawBuffer<char16_t> units;
-        units.append(text.units.data() + text.textStart, text.units.size() - text.textStart);
-        text.units = std::move(units);
-    } else {
-        std::size_t start = 0;
-        const RawBuffer<char> whole = text.inFile ? text.InFile().ReadWhole(start) : RawBuffer<char>();
-        const std::string_view bytes =
-            text.inFile ? std::string_view(whole.data() + start, whole.size() - start) : text.Narrow();
-        RawBuffer<char> narrow;
-        narrow.append(bytes.data(), bytes.size());
-        text.narrow = std::move(narrow);
-        text.inFile = false;
-        text.file = FileContent();
-    }
-    text.textStart = 0;
-    return text;
+    NarrowText packed;
+    packed.bytes.append(bytes.data(), bytes.size());
+    packed.lines = lines;
+    return packed;
 }
 
-// A run as ConvertFile makes it, on the packed text.
-void ConvertPacked(const std::string &name, LineList &lines, ProgressGauge &gauge)
+NarrowText Packed(const NarrowText &text)
 {
-    ConversionRun run(name, gauge, [] {});
-    run.Load(Packed(LoadText(name, lines.Capacity())));
-    RunOutcome outcome = run.RewriteAndSave();
-    lines.Show(std::move(outcome.left));
-    if (outcome.failure)
-        std::rethrow_exception(outcome.failure);
+    return Packed(text.Text(), text.lines);
+}
+
+NarrowText Packed(const TextInFile &text)
+{
+    std::size_t start = 0;
+    const RawBuffer<char> whole = text.Text().ReadWhole(start);
+    return Packed(std::string_view(whole.data() + start, whole.size() - start), text.lines);
+}
+
+WideText Packed(const WideText &text)
+{
+    WideText packed;
+    packed.units.append(text.units.data() + text.start, text.units.size() - text.start);
+    return packed;
+}
+
+void Pack(LoadedText &text)
+{
+    auto packed = std::visit([](const auto &road) -> decltype(LoadedText::road) { return Packed(road); }, text.road);
+    text.road = std::move(packed);
 }
 
 // A gauge that follows bytes, as the command line's does: the run reads the file once.
@@ -161,7 +161,7 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
         else if (path == Path::OnePass)
             ConvertFile(name, lines, bytesGauge, [] {});
         else
-            ConvertPacked(name, lines, gauge);
+            ConvertFile(name, lines, gauge, [] {}, {}, Pack);
     } catch (const Exception &error) {
         run.error = error.what();
     }

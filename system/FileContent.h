@@ -28,10 +28,6 @@ public:
 
     std::size_t Size() const { return size_; }
 
-    // Whether the bytes are read from the file where they are asked for, rather than held
-    // in memory whole.
-    static bool ReadsFromTheFile();
-
     // Whether the bytes are still those the reader saw: true where they are held in memory;
     // where they are read from the file, whether the file has kept its size and
     // modification time.

@@ -20,11 +20,6 @@ FileContent::FileContent(const FileReader &reader)
     readWhole(reader);
 }
 
-bool FileContent::ReadsFromTheFile()
-{
-    return true;
-}
-
 // A descriptor does not keep the file from being replaced.
 void FileContent::CloseFile()
 {}

@@ -34,11 +34,6 @@ FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_
     readWhole(reader);
 }
 
-bool FileContent::ReadsFromTheFile()
-{
-    return true;
-}
-
 void FileContent::CloseFile()
 {
     if (handle_ >= 0)

@@ -5,7 +5,6 @@
 #include "FileReader.h"
 #include "LineBreaks.h"
 #include "TextEncoding.h"
-#include "TextFile.h"
 
 #include <algorithm>
 #include <utility>
@@ -130,42 +129,15 @@ void LineList::SetText(std::u16string_view text)
     }
 }
 
-void LineList::LoadFromFile(const std::string &fileName)
+void LineList::Show(RunText &&shown)
 {
-    LoadedText text = LoadText(fileName, capacity_);
-    if (text.wide) {
-        hold(Form::Wide);
-        wide_.Adopt(std::move(text.units), text.textStart);
-        return;
-    }
-    hold(Form::Narrow);
-    if (text.inFile) {
-        std::size_t gap = GapFor(text.FileLength());
-        RawBuffer<char> whole = text.InFile().ReadWhole(gap);
-        narrow_.Adopt(std::move(whole), gap);
-    } else {
-        narrow_.Adopt(std::move(text.narrow), text.textStart);
-    }
-}
-
-void LineList::SaveToFile(const std::string &fileName)
-{
-    split();
-    if (form_ == Form::Wide)
-        SaveText(fileName, wide_.Front(), wide_.Back());
-    else
-        SaveText(fileName, narrow_.Front(), narrow_.Back());
-}
-
-void LineList::Show(RunText &&left)
-{
-    if (auto *narrow = std::get_if<LineStore<char>>(&left)) {
+    if (auto *narrow = std::get_if<LineStore<char>>(&shown)) {
         hold(Form::Narrow);
         narrow_ = std::move(*narrow);
-    } else if (auto *wide = std::get_if<LineStore<char16_t>>(&left)) {
+    } else if (auto *wide = std::get_if<LineStore<char16_t>>(&shown)) {
         hold(Form::Wide);
         wide_ = std::move(*wide);
-    } else if (auto *saved = std::get_if<SavedFile>(&left)) {
+    } else if (auto *saved = std::get_if<SavedFile>(&shown)) {
         hold(Form::Saved);
         saved_ = std::move(*saved);
     } else {

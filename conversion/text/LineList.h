@@ -1,24 +1,17 @@
 #pragma once
 
+#include "Capacity.h"
 #include "LineStore.h"
 #include "RawBuffer.h"
+#include "RunOutcome.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
-
-// A file as a run saved it: the list reads its text back from there when it is asked for.
-struct SavedFile
-{
-    std::string path; // absolute
-    std::size_t bytes = 0;
-    std::size_t lines = 0;
-};
 
 // The ordered list of lines the memo shows: the whole text in contiguous memory, without an
 // allocation per line. A text whose every character has an ANSI code page byte of its own
-// is held as those bytes, which is also how it is saved; any other text is held as UTF-16.
+// is held as those bytes, as a save writes it; any other text is held as UTF-16.
 //
 // The content is one text in which every line break is CR LF and that holds no U+0000. A
 // text that ends with a line break does not count the empty line after that break; an empty
@@ -27,7 +20,7 @@ class LineList
 {
 public:
     // The most characters the list takes, as a text control's limit.
-    static constexpr std::size_t kDefaultCapacity = 0x7FFFFFFF;
+    static constexpr std::size_t kDefaultCapacity = kMemoCapacity;
 
     explicit LineList(std::size_t capacity = kDefaultCapacity);
 
@@ -52,17 +45,20 @@ public:
     // Replaces the content with text, normalising its breaks and cutting it at a U+0000.
     void SetText(std::u16string_view text);
 
-    // Replaces the content with the decoded, CR LF normalised text of the file.
-    void LoadFromFile(const std::string &fileName);
-
-    // Writes the content to the file in the ANSI code page, without a byte-order mark.
-    void SaveToFile(const std::string &fileName);
-
-    // What a run leaves to be shown: nothing, its converted text, or the file it saved.
-    using RunText = std::variant<std::monostate, LineStore<char>, LineStore<char16_t>, SavedFile>;
+    // Calls take(front, back) with the content exactly as held, as the two runs of units
+    // around the gap: ANSI code page bytes, or UTF-16 where a character has no byte of its own.
+    template <class Take>
+    void WithHeldText(Take take)
+    {
+        split();
+        if (form_ == Form::Wide)
+            take(wide_.Front(), wide_.Back());
+        else
+            take(narrow_.Front(), narrow_.Back());
+    }
 
     // Replaces the content with what a run left.
-    void Show(RunText &&left);
+    void Show(RunText &&shown);
 
 private:
     // How the text is held; each method asks the form once.

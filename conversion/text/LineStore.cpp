@@ -130,16 +130,6 @@ void LineStore<Unit>::reserveGap(std::size_t length)
 }
 
 template <class Unit>
-typename LineStore<Unit>::View LineStore<Unit>::Whole()
-{
-    if (starts_.empty())
-        moveGap(0);
-    else
-        moveGapToLine(0, 0);
-    return Back();
-}
-
-template <class Unit>
 typename LineStore<Unit>::View LineStore<Unit>::Line(std::size_t index)
 {
     const std::size_t from = start(index);

@@ -39,9 +39,6 @@ public:
     template <class Rewrite, class Step>
     void ShiftRewrite(std::size_t growth, Rewrite rewrite, Step step);
 
-    // The whole text as one run, the gap moved in front of it. Valid until the next change.
-    View Whole();
-
     // The text as the two runs of units around the gap.
     View Front() const { return View(units_.data(), gapStart_); }
     View Back() const { return View(units_.data() + gapEnd_, end() - gapEnd_); }

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "AnsiCodePage.h"
+#include "Capacity.h"
 #include "Exception.h"
 #include "FileReader.h"
 #include "LineBreaks.h"
@@ -17,21 +18,45 @@
 
 namespace {
 
+using Road = decltype(LoadedText::road);
+
+// The refusals of a text whose breaks are counted, in their order: a U+0000, then the
+// capacity.
+void Refuse(const BreakCounts &counts, std::size_t length, std::size_t capacity, const std::string &fileName)
+{
+    if (counts.nul)
+        throw NulError(fileName);
+    if (ExceedsCapacity(length, counts.LoneBreaks(), capacity))
+        throw CapacityError();
+}
+
+// Counts the breaks of a text in memory, refuses it as Refuse does, and makes each break
+// CR LF.
+template <class Unit>
+BreakCounts Normalise(RawBuffer<Unit> &units, std::size_t &start, std::size_t capacity, const std::string &fileName,
+                      const std::function<void()> &idle)
+{
+    const BreakCounts counts = CountBreaks(units.data() + start, units.size() - start, idle);
+    Refuse(counts, units.size() - start, capacity, fileName);
+    RunWhilePumping([&] { NormaliseBreaks(units, start, counts); }, idle);
+    return counts;
+}
+
 // Reads a UTF-16 file a piece at a time straight into the narrowed text, so a file twice
 // the size of its text never sits in memory whole.
-Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool bigEndian, LoadedText &text,
+Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool bigEndian, NarrowText &text,
                           const std::function<void()> &idle)
 {
     const std::size_t units = (reader.Size() - markLength) / 2;
-    text.textStart = GapFor(units);
-    text.narrow.resize(text.textStart + units);
+    text.start = GapFor(units);
+    text.bytes.resize(text.start + units);
     RawBuffer<char> piece;
     piece.resize(kWholePieceBytes);
     std::size_t done = 0;
     while (done < units) {
         const std::size_t wanted = std::min(kWholePieceBytes, 2 * (units - done));
         const std::size_t got = reader.ReadAt(markLength + 2 * done, piece.data(), wanted) / 2;
-        if (Utf16ToNarrow(piece.data(), got, text.narrow.data() + text.textStart + done, bigEndian) != Narrowing::Done)
+        if (Utf16ToNarrow(piece.data(), got, text.bytes.data() + text.start + done, bigEndian) != Narrowing::Done)
             return Narrowing::NeedsUtf16;
         done += got;
         if (2 * got < wanted)
@@ -39,27 +64,29 @@ Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool
         if (done < units && idle)
             idle();
     }
-    text.narrow.resize(text.textStart + done);
+    text.bytes.resize(text.start + done);
     return Narrowing::Done;
 }
 
-LoadedText WideText(const std::u16string &units)
+WideText Widened(const std::u16string &units)
 {
-    LoadedText text;
-    text.wide = true;
-    text.textStart = GapFor(units.size());
-    text.units.resize(text.textStart);
+    WideText text;
+    text.start = GapFor(units.size());
+    text.units.resize(text.start);
     text.units.append(units.data(), units.size());
     return text;
 }
 
-// A text that fits in a single-byte ANSI code page is read into the room it will have
-// and, from UTF-8, narrowed there in place: no second copy of a big file. NeedsUtf16 where
-// some character does not fit, or the code page is a multi-byte one.
-Narrowing NarrowWhereItFits(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
-                            const std::function<void()> &idle)
+// The general decoding, into memory of the program's own, its breaks made CR LF.
+Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength, std::size_t capacity,
+            const std::string &fileName, const std::function<void()> &idle)
 {
+    const std::size_t size = reader.Size();
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+
+    // A text that fits in a single-byte ANSI code page is read into the room it will have
+    // and, from UTF-8, narrowed there in place: no second copy of a big file.
+    NarrowText text;
     Narrowing narrowing = Narrowing::NeedsUtf16;
     if (!AnsiCodePage::IsSingleByte()) {
         // A multi-byte code page: a byte is no character, so the text is held as UTF-16.
@@ -68,26 +95,29 @@ Narrowing NarrowWhereItFits(const FileReader &reader, Encoding encoding, std::si
     } else {
         RunWhilePumping(
             [&] {
-                text.textStart = GapFor(reader.Size());
-                reader.ReadAll(text.narrow, text.textStart);
+                text.start = GapFor(size);
+                reader.ReadAll(text.bytes, text.start);
                 if (encoding == Encoding::Ansi) {
                     narrowing = Narrowing::Done;
                     return;
                 }
-                const std::size_t body = text.textStart + std::min(markLength, text.narrow.size() - text.textStart);
-                narrowing = Utf8ToNarrow(text.narrow, body, text.textStart);
+                const std::size_t body = text.start + std::min(markLength, text.bytes.size() - text.start);
+                narrowing = Utf8ToNarrow(text.bytes, body, text.start);
             },
             idle);
     }
-    return narrowing;
-}
+    if (narrowing == Narrowing::Done) {
+        const std::size_t length = text.Text().size();
+        text.lines = Normalise(text.bytes, text.start, capacity, fileName, idle).Lines(length);
+        return text;
+    }
+    if (narrowing == Narrowing::Invalid)
+        return NarrowText();
 
-// The whole file decoded again from its bytes to UTF-16, in one go, while the caller goes
-// on answering; no text where it is no valid UTF-8.
-LoadedText DecodeWide(const FileReader &reader, Encoding encoding, std::size_t markLength,
-                      const std::function<void()> &idle)
-{
-    LoadedText text;
+    // Some character needs UTF-16: decode the whole file again from its bytes, in one go,
+    // while the caller goes on answering.
+    text = NarrowText();
+    WideText wide;
     bool valid = true;
     RunWhilePumping(
         [&] {
@@ -105,26 +135,13 @@ LoadedText DecodeWide(const FileReader &reader, Encoding encoding, std::size_t m
             }
             bytes = RawBuffer<char>();
             if (valid)
-                text = WideText(units);
+                wide = Widened(units);
         },
         idle);
-    return valid ? std::move(text) : LoadedText();
-}
-
-// The general decoding, into memory of the program's own: narrow where the text fits,
-// else wide.
-LoadedText Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
-                  const std::function<void()> &idle)
-{
-    LoadedText text;
-    const Narrowing narrowing = NarrowWhereItFits(reader, encoding, markLength, text, idle);
-    if (narrowing == Narrowing::Done)
-        return text;
-    if (narrowing == Narrowing::Invalid)
-        return LoadedText();
-    // Some character needs UTF-16: the narrowed part is dropped first.
-    text = LoadedText();
-    return DecodeWide(reader, encoding, markLength, idle);
+    if (!valid)
+        return NarrowText();
+    Normalise(wide.units, wide.start, capacity, fileName, idle);
+    return wide;
 }
 
 // How a text's units are stored in its file, by its encoding.
@@ -135,42 +152,34 @@ FileUnits UnitsOf(Encoding encoding)
                                            : FileUnits::Bytes;
 }
 
-// Whether a file of this encoding may be read where it is wanted, in a single-byte code
-// page: a file without a mark or with the UTF-8 one is its own text where it is ASCII; a
-// UTF-16 one where each unit narrows to a byte of its own.
-bool MayStandAsItIs(Encoding encoding)
+// Whether a text may be read from its file where it is wanted: only in a single-byte code
+// page, where a file without a mark or with the UTF-8 one is its own text while it is ASCII,
+// and a UTF-16 one while each unit narrows to a byte of its own.
+bool MayStandAsItIs()
 {
-    if (!AnsiCodePage::IsSingleByte())
-        return false;
-    // Where the file's bytes are held in memory whole, UTF-16 ones would take twice the
-    // room of the text they narrow to: such a file is decoded instead.
-    return UnitsOf(encoding) == FileUnits::Bytes || FileContent::ReadsFromTheFile();
+    return AnsiCodePage::IsSingleByte();
 }
 
 // A file whose text may stand as it is is read from the file where it is wanted, and never
-// held whole, whatever its breaks: they become CR LF as the lines are read. Stores the
-// length of the text with CR LF breaks.
-bool UseAsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength, LoadedText &text,
-                   std::size_t &length, const std::string &fileName, const std::function<void()> &idle)
+// held whole, whatever its breaks: they become CR LF as the lines are read. Nothing where
+// the text needs decoding into memory.
+std::optional<TextInFile> AsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength,
+                                     std::size_t capacity, const std::string &fileName,
+                                     const std::function<void()> &idle)
 {
-    if (!MayStandAsItIs(encoding))
-        return false;
-    const FileUnits units = UnitsOf(encoding);
-    FileContent file(reader);
-    const std::size_t start = std::min(markLength, file.Size());
-    const FileText fileText(file, start, units);
+    if (!MayStandAsItIs())
+        return std::nullopt;
+    TextInFile text;
+    text.units = UnitsOf(encoding);
+    text.file = FileContent(reader);
+    text.start = std::min(markLength, text.file.Size());
+    const FileText fileText = text.Text();
     const BreakCounts counts = CountBreaks(fileText, idle);
     if (counts.needsUtf16 || (encoding == Encoding::Utf8 && counts.high))
-        return false;
-    if (counts.nul)
-        throw NulError(fileName);
+        return std::nullopt;
+    Refuse(counts, fileText.Length(), capacity, fileName);
     text.lines = counts.Lines(fileText.Length());
-    length = fileText.Length() + counts.LoneBreaks();
-    text.inFile = true;
-    text.fileStart = start;
-    text.fileUnits = units;
-    text.file = std::move(file);
-    return true;
+    return text;
 }
 
 // The open and the first refusals of every load: the file's encoding, and a text that is
@@ -179,8 +188,8 @@ Encoding OpenAndCheck(const FileReader &reader, std::size_t capacity, std::size_
 {
     const Encoding encoding = DetectEncoding(reader, markLength);
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-    if ((encoding == Encoding::Ansi && reader.Size() > capacity)
-        || (utf16 && (reader.Size() - markLength) / 2 > capacity))
+    if ((encoding == Encoding::Ansi && ExceedsCapacity(reader.Size(), 0, capacity))
+        || (utf16 && ExceedsCapacity((reader.Size() - markLength) / 2, 0, capacity)))
         throw CapacityError();
     return encoding;
 }
@@ -194,31 +203,10 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
     const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
     try {
         LoadedText text;
-        std::size_t length = 0;
-        if (!UseAsItStands(reader, encoding, markLength, text, length, fileName, idle))
-            text = Decode(reader, encoding, markLength, idle);
-        if (text.inFile || !text.narrow.empty()) {
-            if (!text.inFile) {
-                const std::string_view narrow = text.Narrow();
-                const BreakCounts counts = CountBreaks(narrow.data(), narrow.size(), idle);
-                if (counts.nul)
-                    throw NulError(fileName);
-                text.lines = counts.Lines(narrow.size());
-                RunWhilePumping([&] { NormaliseBreaks(text.narrow, text.textStart, counts); }, idle);
-                length = text.narrow.size() - text.textStart;
-            }
-        } else if (text.wide) {
-            const BreakCounts counts =
-                CountBreaks(text.units.data() + text.textStart, text.units.size() - text.textStart, idle);
-            if (counts.nul)
-                throw NulError(fileName);
-            RunWhilePumping([&] { NormaliseBreaks(text.units, text.textStart, counts); }, idle);
-            length = text.units.size() - text.textStart;
-        } else {
-            length = 0;
-        }
-        if (length > capacity)
-            throw CapacityError();
+        if (std::optional<TextInFile> inFile = AsItStands(reader, encoding, markLength, capacity, fileName, idle))
+            text.road = std::move(*inFile);
+        else
+            text.road = Decode(reader, encoding, markLength, capacity, fileName, idle);
         text.identity = reader.Identity();
         return text;
     } catch (const std::bad_alloc &) {
@@ -231,19 +219,20 @@ std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t 
     FileReader reader(fileName);
     std::size_t markLength = 0;
     const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
-    if (!MayStandAsItIs(encoding))
+    if (!MayStandAsItIs())
         return std::nullopt;
     try {
-        LoadedText text;
+        TextInFile text;
         text.file = FileContent(reader);
-        text.inFile = true;
-        text.fileStart = std::min(markLength, text.file.Size());
-        text.fileUnits = UnitsOf(encoding);
+        text.start = std::min(markLength, text.file.Size());
+        text.units = UnitsOf(encoding);
         text.asciiOnly = encoding == Encoding::Utf8;
-        if (text.FileLength() == 0)
+        if (text.Text().Length() == 0)
             return std::nullopt;
-        text.identity = reader.Identity();
-        return text;
+        LoadedText loaded;
+        loaded.road = std::move(text);
+        loaded.identity = reader.Identity();
+        return loaded;
     } catch (const std::bad_alloc &) {
         throw CapacityError();
     }

@@ -10,31 +10,50 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
-// A file's text after decoding and line-break normalisation, in one of two unit kinds.
+// The three roads a loaded text takes, each with its breaks made CR LF (as it is read, for
+// a text in its file) and no U+0000 in it.
+
+// A single-byte text read from its file where it is wanted: the file's own bytes, or its
+// UTF-16 units each narrowed to its byte, from start on.
+struct TextInFile
+{
+    FileContent file;
+    std::size_t start = 0;
+    FileUnits units = FileUnits::Bytes;
+    std::size_t lines = 0; // not yet counted where OpenToStream opened it
+    // Stands as it is only while it is ASCII (UTF-8).
+    bool asciiOnly = false;
+
+    FileText Text() const { return FileText(file, start, units); }
+};
+
+// A single-byte text in memory, from start on; the bytes before start are free room for the
+// line store's gap.
+struct NarrowText
+{
+    RawBuffer<char> bytes;
+    std::size_t start = 0;
+    std::size_t lines = 0;
+
+    std::string_view Text() const { return std::string_view(bytes.data() + start, bytes.size() - start); }
+};
+
+// A UTF-16 text in memory, from start on; the units before start are free room.
+struct WideText
+{
+    RawBuffer<char16_t> units;
+    std::size_t start = 0;
+};
+
+// A file's text after decoding and line-break normalisation, on its road. An empty text, and
+// one that cannot be decoded, is an empty narrow one.
 struct LoadedText
 {
-    bool wide = false;
-    // Single-byte text: read from the file from fileStart on where it needs no change but
-    // narrowing each UTF-16 unit to its byte and making each break CR LF (inFile), else a
-    // decoded copy in narrow from textStart on.
-    bool inFile = false;
-    FileContent file;
-    std::size_t fileStart = 0;
-    FileUnits fileUnits = FileUnits::Bytes;
-    RawBuffer<char> narrow;
-    RawBuffer<char16_t> units; // UTF-16 text, from textStart on
-    // The units before textStart are free room for the line store's gap.
-    std::size_t textStart = 0;
-    std::size_t lines = 0; // of a single-byte text
-    // A text in the file that stands as it is only while it is ASCII (UTF-8).
-    bool asciiOnly = false;
+    std::variant<NarrowText, TextInFile, WideText> road;
     // Which file was read, for the save over it.
     FileAsRead identity;
-
-    FileText InFile() const { return FileText(file, fileStart, fileUnits); }
-    std::size_t FileLength() const { return InFile().Length(); }
-    std::string_view Narrow() const { return std::string_view(narrow.data() + textStart, narrow.size() - textStart); }
 };
 
 // Reads and decodes a whole file: the byte-order mark chooses UTF-16 LE or BE (a final odd

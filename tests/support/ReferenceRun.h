@@ -2,12 +2,41 @@
 
 #include "ConvertLine.h"
 #include "Exception.h"
+#include "LineBreaks.h"
 #include "LineList.h"
+#include "LineStore.h"
 #include "ProgressGauge.h"
+#include "TextFile.h"
 
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <variant>
+
+// The loaded text's lines, each of its roads held whole in memory.
+inline LineStore<char> LinesOf(NarrowText &&text)
+{
+    LineStore<char> lines;
+    lines.Adopt(std::move(text.bytes), text.start);
+    return lines;
+}
+
+inline LineStore<char> LinesOf(TextInFile &&text)
+{
+    std::size_t gap = GapFor(text.Text().Length());
+    RawBuffer<char> whole = text.Text().ReadWhole(gap);
+    LineStore<char> lines;
+    lines.Adopt(std::move(whole), gap);
+    return lines;
+}
+
+inline LineStore<char16_t> LinesOf(WideText &&text)
+{
+    LineStore<char16_t> lines;
+    lines.Adopt(std::move(text.units), text.start);
+    return lines;
+}
 
 // A run stated line by line, as its rules read: load the lines; for each line a from 1 on,
 // put the rewrite of line a into line a - 1, step the gauge and pump; then delete the last
@@ -16,7 +45,8 @@
 inline void ReferenceRun(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
                          const std::function<void()> &pump)
 {
-    lines.LoadFromFile(fileName);
+    LoadedText text = LoadText(fileName, lines.Capacity());
+    std::visit([&](auto &road) { lines.Show(LinesOf(std::move(road))); }, text.road);
     gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
     gauge.SetProgress(0);
     try {
@@ -26,7 +56,7 @@ inline void ReferenceRun(const std::string &fileName, LineList &lines, ProgressG
             pump();
         }
         lines.Delete(lines.Count() - 1);
-        lines.SaveToFile(fileName);
+        lines.WithHeldText([&](auto front, auto back) { SaveText(fileName, front, back); });
     } catch (const std::bad_alloc &) {
         // Rewritten lines can be longer than the lines they replace; the room could not grow.
         throw CapacityError();
