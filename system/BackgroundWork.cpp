@@ -9,12 +9,8 @@ BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(wor
 {
     // No thread to be had: Started() is false, and the caller does the work.
     TryStartThread(thread_, [this] {
-        std::exception_ptr failure;
-        try {
-            work_();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        FirstFailure failure;
+        failure.Run(work_);
         const std::lock_guard lock(mutex_);
         failure_ = failure;
         done_ = true;
@@ -33,17 +29,12 @@ void BackgroundWork::Wait(const std::function<void()> &idle)
     if (!thread_.joinable())
         return;
     // The work uses the caller's frame: should idle fail, the wait goes on without it.
-    std::exception_ptr idleFailure;
+    FirstFailure idleFailure;
     std::function<void()> guarded;
     if (idle) {
         guarded = [&] {
-            if (idleFailure)
-                return;
-            try {
-                idle();
-            } catch (...) {
-                idleFailure = std::current_exception();
-            }
+            if (!idleFailure)
+                idleFailure.Run(idle);
         };
     }
     {
@@ -52,8 +43,6 @@ void BackgroundWork::Wait(const std::function<void()> &idle)
             finished_, lock, [&] { return done_; }, guarded);
     }
     thread_.join();
-    if (idleFailure)
-        std::rethrow_exception(idleFailure);
-    if (failure_)
-        std::rethrow_exception(failure_);
+    idleFailure.Throw();
+    failure_.Throw();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "FirstFailure.h"
+
 #include <condition_variable>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,6 @@ private:
     std::mutex mutex_;
     std::condition_variable finished_;
     bool done_ = false;
-    std::exception_ptr failure_;
+    FirstFailure failure_;
     std::thread thread_;
 };

@@ -43,19 +43,12 @@ inline unsigned CopyMatches16(const char *from, char *to, char value)
 #endif
 }
 
-// What CountBreakBlocks finds.
-struct BreakByteCounts
-{
-    std::size_t crs = 0;
-    std::size_t lfs = 0;
-    std::size_t pairs = 0; // CR directly followed by LF
-    bool nul = false;
-    bool high = false; // a byte above 0x7F
-};
-
 // Counts over [p, end) sixteen bytes at a time while more than sixteen are left, so that the
-// unit after each block can be read; returns where it stopped.
-inline const char *CountBreakBlocks(const char *p, const char *end, BreakByteCounts &counts)
+// unit after each block can be read; returns where it stopped. Adds to the counts' crs, lfs
+// and pairs (CR directly followed by LF), and sets nul and high (a byte above 0x7F) where
+// found: the caller's own counts, whatever else they hold.
+template <class Counts>
+const char *CountBreakBlocks(const char *p, const char *end, Counts &counts)
 {
 #ifdef __SSE2__
     // Each lane counts its matches, and the lanes are summed before a count could pass 255.

@@ -4,6 +4,7 @@
 #include "DeferredSignals.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
+#include "FirstFailure.h"
 #include "RawBuffer.h"
 #include "RecordLock.h"
 
@@ -12,7 +13,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
@@ -432,16 +432,11 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
         throw WriteError();
     const auto size = static_cast<std::uint64_t>(reserved.st_size);
     // The pump runs between the pieces, but its failure waits until the content is whole.
-    std::exception_ptr idleFailure;
+    FirstFailure idleFailure;
     std::size_t offset = 0;
     for (std::string_view piece = next(); !piece.empty(); piece = next()) {
-        if (offset > 0 && idle && !idleFailure) {
-            try {
-                idle();
-            } catch (...) {
-                idleFailure = std::current_exception();
-            }
-        }
+        if (offset > 0 && idle && !idleFailure)
+            idleFailure.Run(idle);
         checkStillThere(size);
         if (!WriteAllAt(fd, offset, piece))
             throw WriteError();
@@ -452,8 +447,7 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
         throw WriteError();
     checkStillThere(total);
     overwritten_ = true;
-    if (idleFailure)
-        std::rethrow_exception(idleFailure);
+    idleFailure.Throw();
 }
 
 // During an overwrite in place: the file has the size given and is still at its name.

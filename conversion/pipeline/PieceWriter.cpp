@@ -2,17 +2,11 @@
 
 #include "Exception.h"
 #include "Threads.h"
+#include "Tuning.h"
 #include "WaitPumping.h"
 #include "WhilePumping.h"
 
 #include <utility>
-
-namespace {
-
-// Pieces waiting to be written at most: enough to keep both threads busy.
-constexpr std::size_t kQueued = 3;
-
-} // namespace
 
 PieceWriter::PieceWriter(const std::string &fileName, Writing writing, const FileAsRead &read)
     : fileName_(fileName), writing_(writing), read_(read)
@@ -53,7 +47,7 @@ void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idl
     }
     std::unique_lock lock(mutex_);
     WaitPumping(
-        changed_, lock, [&] { return queue_.size() < kQueued || failed_; }, idle);
+        changed_, lock, [&] { return queue_.size() < kPiecesQueued || failed_; }, idle);
     if (failed_)
         return;
     queue_.push_back(std::move(piece));
@@ -77,12 +71,8 @@ void PieceWriter::writeAll()
         RawBuffer<char> piece = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        std::exception_ptr error;
-        try {
-            writer_->Write(std::string_view(piece.data(), piece.size()));
-        } catch (const Exception &) {
-            error = std::current_exception();
-        }
+        FirstFailure error;
+        error.Run([&] { writer_->Write(std::string_view(piece.data(), piece.size())); });
         lock.lock();
         spare_.push_back(std::move(piece));
         if (error) {
@@ -130,12 +120,12 @@ void PieceWriter::Commit(const std::function<void()> &idle)
             fail();
         }
     }
-    std::rethrow_exception(failure_);
+    failure_.Throw();
 }
 
 void PieceWriter::fail()
 {
-    failure_ = std::current_exception();
+    failure_.Keep(std::current_exception());
     // Leaves the file as it was and nothing beside it.
     writer_.reset();
 }

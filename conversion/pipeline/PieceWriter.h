@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FirstFailure.h"
 #include "RawBuffer.h"
 #include "SafeFileWriter.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -57,7 +57,7 @@ private:
     const Writing writing_;
     const FileAsRead read_;
     std::optional<SafeFileWriter> writer_;
-    std::exception_ptr failure_;
+    FirstFailure failure_;
     std::size_t written_ = 0;
 
     // Shared with the writing thread.
@@ -68,6 +68,6 @@ private:
     bool closing_ = false;
     bool failed_ = false;
     bool ended_ = false;
-    std::exception_ptr threadFailure_;
+    FirstFailure threadFailure_;
     std::thread thread_;
 };

@@ -1,14 +1,14 @@
 #include "RewriteWorkers.h"
 
 #include "Exception.h"
-#include "StreamedRewrite.h"
+#include "FirstFailure.h"
+#include "PieceRewriter.h"
 #include "Threads.h"
 #include "WaitPumping.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -16,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Pieces handed on ahead of the one whose lines the calling thread counts, at most: enough
-// to keep the workers busy, few enough that a gauge stepped by lines() follows the file.
-constexpr std::size_t kAhead = 8;
-
-// Units read at first to find where a line that leaves its piece ends.
-constexpr std::size_t kFirstTailUnits = 1024;
 
 // One worker's part: reads a piece, rewrites the lines that start in it, and hands the
 // rewrite on. Its buffers serve piece after piece.
@@ -274,13 +267,13 @@ public:
                 if (handedOn_ <= piece && !failure_)
                     return piece;
                 if (handedOn_ <= piece) {
-                    const std::exception_ptr failure = failure_;
+                    const FirstFailure failure = failure_;
                     lock.unlock();
                     steps.End();
-                    std::rethrow_exception(failure);
+                    failure.Throw();
                 }
-                count = parked_[piece % kAhead].lines;
-                counts = parked_[piece % kAhead].counts;
+                count = parked_[piece % kPiecesAhead].lines;
+                counts = parked_[piece % kPiecesAhead].counts;
             }
             steps.Piece(count);
             if (counted)
@@ -301,7 +294,7 @@ private:
         std::vector<RawBuffer<char>> parts;
         std::size_t lines = 0;
         BreakCounts counts;
-        std::exception_ptr failure;
+        FirstFailure failure;
         bool ready = false;
     };
 
@@ -314,8 +307,7 @@ private:
         } catch (...) {
             // Out of memory for a worker's own buffers: the run fails with it.
             const std::lock_guard lock(mutex_);
-            if (!failure_)
-                failure_ = std::current_exception();
+            failure_.Keep(std::current_exception());
             stopping_ = true;
             changed_.notify_all();
         }
@@ -326,7 +318,7 @@ private:
         PieceWork own(text_, pieceBytes_);
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return stopping_ || next_ >= pieces_ || next_ < counted_ + kAhead; });
+            changed_.wait(lock, [&] { return stopping_ || next_ >= pieces_ || next_ < counted_ + kPiecesAhead; });
             if (stopping_ || next_ >= pieces_)
                 return;
             const std::size_t index = next_++;
@@ -335,20 +327,16 @@ private:
                 spares_.pop_back();
             }
             lock.unlock();
-            std::exception_ptr failure;
-            try {
-                own.Rewrite(index);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            FirstFailure failure;
+            failure.Run([&] { own.Rewrite(index); });
             lock.lock();
-            if (failure && IsShortOfMemory(failure)) {
+            if (failure && IsShortOfMemory(failure.Get())) {
                 // Not handed on: the calling thread rewrites it again, and what follows.
                 lock.unlock();
                 stopShortOfMemory();
                 return;
             }
-            Parked &parked = parked_[index % kAhead];
+            Parked &parked = parked_[index % kPiecesAhead];
             own.GiveParts(parked.parts);
             parked.lines = own.Lines();
             parked.counts = own.Counts();
@@ -389,28 +377,26 @@ private:
     {
         handingOn_ = true;
         std::vector<RawBuffer<char>> parts;
-        while (!stopping_ && handedOn_ < pieces_ && parked_[handedOn_ % kAhead].ready) {
-            Parked &parked = parked_[handedOn_ % kAhead];
-            std::exception_ptr failure = parked.failure;
+        while (!stopping_ && handedOn_ < pieces_ && parked_[handedOn_ % kPiecesAhead].ready) {
+            Parked &parked = parked_[handedOn_ % kPiecesAhead];
+            FirstFailure failure = parked.failure;
             std::swap(parts, parked.parts);
             if (!failure) {
                 lock.unlock();
-                try {
+                failure.Run([&] {
                     for (RawBuffer<char> &part : parts)
                         emit_(part);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
+                });
                 lock.lock();
             }
             for (RawBuffer<char> &part : parts)
                 spares_.push_back(std::move(part));
             parts.clear();
             parked.ready = false;
-            parked.failure = nullptr;
+            parked.failure = FirstFailure();
             if (failure) {
                 // Later pieces are not handed on; the caller throws once it gets here.
-                failure_ = failure;
+                failure_.Keep(failure.Get());
                 stopping_ = true;
             } else {
                 ++handedOn_;
@@ -431,10 +417,10 @@ private:
     std::size_t next_ = 0;                // the next piece to take
     std::size_t handedOn_ = 0;            // pieces handed on
     std::size_t counted_ = 0;             // pieces whose lines were counted
-    Parked parked_[kAhead];               // piece i at i % kAhead
+    Parked parked_[kPiecesAhead];               // piece i at i % kPiecesAhead
     std::vector<RawBuffer<char>> spares_; // buffers of parts handed on
     bool handingOn_ = false;
-    std::exception_ptr failure_;
+    FirstFailure failure_;
     bool stopping_ = false;
     bool shortOfMemory_ = false;
 };

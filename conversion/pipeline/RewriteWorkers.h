@@ -4,15 +4,10 @@
 #include "FileText.h"
 #include "LineBreaks.h"
 #include "RawBuffer.h"
+#include "Tuning.h"
 
 #include <cstddef>
 #include <functional>
-
-// Threads that share the rewrite of a text read from its file. Two: each reads its piece,
-// rewrites it and writes it out while the other does the same with the next piece, so that
-// the copies from and to the system and the rewrite share the processors, and every piece
-// stays in the cache of the processor that works on it. The writes go one at a time anyway.
-inline constexpr std::size_t kRewriteWorkers = 2;
 
 // "Stream read error" for a unit of a UTF-16 text that has no byte of its own in the ANSI
 // code page: such a text is not the one that was counted, or needs another road.

@@ -2,11 +2,11 @@
 
 #include "BackgroundWork.h"
 #include "ByteScan.h"
+#include "FirstFailure.h"
 #include "Tuning.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <optional>
 
 namespace {
@@ -15,15 +15,8 @@ template <class Unit>
 void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
 {
     const Unit *p = begin;
-    if constexpr (sizeof(Unit) == 1 && kByteScans) {
-        BreakByteCounts blocks;
-        p = CountBreakBlocks(begin, end, blocks);
-        counts.crs += blocks.crs;
-        counts.lfs += blocks.lfs;
-        counts.pairs += blocks.pairs;
-        counts.nul |= blocks.nul;
-        counts.high |= blocks.high;
-    }
+    if constexpr (sizeof(Unit) == 1 && kByteScans)
+        p = CountBreakBlocks(begin, end, counts);
     for (; p != end; ++p) {
         counts.nul |= *p == Unit(0);
         counts.high |= static_cast<std::uint32_t>(*p) > 0x7F;
@@ -91,30 +84,15 @@ void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCoun
         if (!helper->Started())
             half = length;
     }
-    std::exception_ptr firstFailure;
-    try {
-        count(std::size_t(0), half, counts, idle);
-    } catch (...) {
-        // The helper reads what this frame holds: it must end first.
-        firstFailure = std::current_exception();
-    }
-    if (half < length) {
-        try {
-            // Waiting for the other half is no reason to stop answering.
-            helper->Wait(firstFailure ? std::function<void()>() : idle);
-        } catch (...) {
-            if (!firstFailure)
-                throw;
-        }
-    }
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
-    counts.crs += second.crs;
-    counts.lfs += second.lfs;
-    counts.pairs += second.pairs;
-    counts.nul |= second.nul;
-    counts.high |= second.high;
-    counts.needsUtf16 |= second.needsUtf16;
+    // The helper reads what this frame holds: it must end first, whatever happens here.
+    FirstFailure failure;
+    failure.Run([&] { count(std::size_t(0), half, counts, idle); });
+    // Waiting for the other half is no reason to stop answering.
+    if (half < length)
+        failure.Run([&] { helper->Wait(failure ? std::function<void()>() : idle); });
+    failure.Throw();
+    // A pair split between the halves, and how the text ends, are the caller's to tell.
+    counts.Add(second);
 }
 
 // Where a text counted in pieces is cut in two halves, or length where it is too short to

@@ -57,10 +57,3 @@ BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle 
 // or LF is there. The copy gets free room in front, which becomes the new start.
 template <class Unit>
 void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCounts &counts);
-
-// Free room to leave in front of a text of length units, so that the first rewritten lines
-// need not move it.
-inline std::size_t GapFor(std::size_t length)
-{
-    return length / 32 + 4096;
-}

@@ -23,3 +23,30 @@ inline constexpr std::size_t kWholePieceBytes = std::size_t(1) << 20;
 // Units of a text in memory whose breaks are counted or mended between two calls of idle:
 // a few milliseconds of work.
 inline constexpr std::size_t kBreakPieceUnits = std::size_t(1) << 20;
+
+// Units read at a time while looking for where a text's first line ends.
+inline constexpr std::size_t kLineSearchUnits = 4096;
+
+// Threads that share the rewrite of a text read from its file. Two: each reads its piece,
+// rewrites it and writes it out while the other does the same with the next piece, so that
+// the copies from and to the system and the rewrite share the processors, and every piece
+// stays in the cache of the processor that works on it. The writes go one at a time anyway.
+inline constexpr std::size_t kRewriteWorkers = 2;
+
+// Pieces the rewrite workers get ahead of the one whose lines are stepped, at most: enough
+// to keep them busy, few enough that a gauge stepped by the lines follows the file.
+inline constexpr std::size_t kPiecesAhead = 8;
+
+// Units read at first to find where a line that leaves its piece ends; doubled up to a
+// piece for a longer line.
+inline constexpr std::size_t kFirstTailUnits = 1024;
+
+// Pieces waiting for the writer's thread at most: enough to keep both threads busy.
+inline constexpr std::size_t kPiecesQueued = 3;
+
+// Free room to leave in front of a text of length units, so that the first rewritten lines
+// need not move it.
+inline std::size_t GapFor(std::size_t length)
+{
+    return length / 32 + 4096;
+}
