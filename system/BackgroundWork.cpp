@@ -24,17 +24,17 @@ BackgroundWork::~BackgroundWork()
         thread_.join();
 }
 
-void BackgroundWork::Wait(const std::function<void()> &idle)
+void BackgroundWork::Wait(const std::function<void()> &pump)
 {
     if (!thread_.joinable())
         return;
-    // The work uses the caller's frame: should idle fail, the wait goes on without it.
+    // The work uses the caller's frame: should pump fail, the wait goes on without it.
     FirstFailure idleFailure;
     std::function<void()> guarded;
-    if (idle) {
+    if (pump) {
         guarded = [&] {
             if (!idleFailure)
-                idleFailure.Run(idle);
+                idleFailure.Run(pump);
         };
     }
     {

@@ -21,10 +21,10 @@ public:
 
     bool Started() const { return thread_.joinable(); }
 
-    // Waits for the work to end, calling idle every few milliseconds meanwhile, then throws
-    // what the work threw. Should idle throw, the wait goes on without it, and idle's
+    // Waits for the work to end, calling pump every few milliseconds meanwhile, then throws
+    // what the work threw. Should pump throw, the wait goes on without it, and pump's
     // failure is thrown instead.
-    void Wait(const std::function<void()> &idle = {});
+    void Wait(const std::function<void()> &pump = {});
 
 private:
     std::function<void()> work_;

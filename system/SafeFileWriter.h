@@ -46,9 +46,9 @@ public:
     void Write(std::string_view bytes);
 
     // Where the content goes over the target in place: writes it there a piece at a time,
-    // calling idle between the pieces. A signal that would end the program (see
+    // calling pump between the pieces. A signal that would end the program (see
     // DeferredSignals) arriving meanwhile takes effect once the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
-    void Overwrite(const std::function<void()> &idle = {});
+    void Overwrite(const std::function<void()> &pump = {});
 
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
     void Commit();

@@ -175,7 +175,7 @@ public:
     Impl &operator=(const Impl &) = delete;
 
     void write(std::string_view bytes);
-    void overwrite(const std::function<void()> &idle);
+    void overwrite(const std::function<void()> &pump);
     void commit();
 
 private:
@@ -190,7 +190,7 @@ private:
     void commitNewFile();
     void replaceInPlaceFromNewFile();
     void overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
-                          const std::function<void()> &idle);
+                          const std::function<void()> &pump);
 
     const std::string path_;
     // Which file is replaced, and how it stood when read; its folder outlives the names below.
@@ -383,7 +383,7 @@ void SafeFileWriter::Impl::write(std::string_view bytes)
     }
 }
 
-void SafeFileWriter::Impl::overwrite(const std::function<void()> &idle)
+void SafeFileWriter::Impl::overwrite(const std::function<void()> &pump)
 {
     if (!inPlace_ || overwritten_)
         return;
@@ -397,7 +397,7 @@ void SafeFileWriter::Impl::overwrite(const std::function<void()> &idle)
             const RawBuffer<char> &block = kept_[next++];
             return std::string_view(block.data(), block.size());
         },
-        idle);
+        pump);
     kept_.clear();
 }
 
@@ -409,7 +409,7 @@ void SafeFileWriter::Impl::overwrite(const std::function<void()> &idle)
 // meanwhile stops the overwrite where it is, before the final truncation could cut what
 // that program wrote.
 void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
-                                            const std::function<void()> &idle)
+                                            const std::function<void()> &pump)
 {
     const int fd = target_.get();
     const auto oldSize = static_cast<std::size_t>(status_.st_size);
@@ -435,8 +435,8 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
     FirstFailure idleFailure;
     std::size_t offset = 0;
     for (std::string_view piece = next(); !piece.empty(); piece = next()) {
-        if (offset > 0 && idle && !idleFailure)
-            idleFailure.Run(idle);
+        if (offset > 0 && pump && !idleFailure)
+            idleFailure.Run(pump);
         checkStillThere(size);
         if (!WriteAllAt(fd, offset, piece))
             throw WriteError();
@@ -579,9 +579,9 @@ void SafeFileWriter::Write(std::string_view bytes)
     impl_->write(bytes);
 }
 
-void SafeFileWriter::Overwrite(const std::function<void()> &idle)
+void SafeFileWriter::Overwrite(const std::function<void()> &pump)
 {
-    impl_->overwrite(idle);
+    impl_->overwrite(pump);
 }
 
 void SafeFileWriter::Commit()

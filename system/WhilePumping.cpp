@@ -2,9 +2,9 @@
 
 #include "BackgroundWork.h"
 
-void RunWhilePumping(const std::function<void()> &work, const std::function<void()> &idle)
+void RunWhilePumping(const std::function<void()> &work, const std::function<void()> &pump)
 {
-    if (!idle) {
+    if (!pump) {
         work();
         return;
     }
@@ -13,5 +13,5 @@ void RunWhilePumping(const std::function<void()> &work, const std::function<void
         work();
         return;
     }
-    background.Wait(idle);
+    background.Wait(pump);
 }

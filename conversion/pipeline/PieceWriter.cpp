@@ -30,7 +30,7 @@ void PieceWriter::open(bool withThread)
         TryStartThread(thread_, [this] { writeAll(); });
 }
 
-void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idle)
+void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &pump)
 {
     if (!writer_ && !failure_)
         open(writing_ == Writing::OnItsOwnThread);
@@ -47,7 +47,7 @@ void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &idl
     }
     std::unique_lock lock(mutex_);
     WaitPumping(
-        changed_, lock, [&] { return queue_.size() < kPiecesQueued || failed_; }, idle);
+        changed_, lock, [&] { return queue_.size() < kPiecesQueued || failed_; }, pump);
     if (failed_)
         return;
     queue_.push_back(std::move(piece));
@@ -87,7 +87,7 @@ void PieceWriter::writeAll()
     }
 }
 
-void PieceWriter::stop(const std::function<void()> &idle)
+void PieceWriter::stop(const std::function<void()> &pump)
 {
     if (!thread_.joinable())
         return;
@@ -97,7 +97,7 @@ void PieceWriter::stop(const std::function<void()> &idle)
         changed_.notify_all();
         // The pieces still queued are written before the thread ends.
         WaitPumping(
-            changed_, lock, [&] { return ended_; }, idle);
+            changed_, lock, [&] { return ended_; }, pump);
     }
     thread_.join();
     if (threadFailure_ && !failure_) {
@@ -106,15 +106,15 @@ void PieceWriter::stop(const std::function<void()> &idle)
     }
 }
 
-void PieceWriter::Commit(const std::function<void()> &idle)
+void PieceWriter::Commit(const std::function<void()> &pump)
 {
-    stop(idle);
+    stop(pump);
     if (!failure_ && !writer_)
         open(false);
     if (!failure_) {
         try {
-            writer_->Overwrite(idle);
-            RunWhilePumping([&] { writer_->Commit(); }, idle);
+            writer_->Overwrite(pump);
+            RunWhilePumping([&] { writer_->Commit(); }, pump);
             return;
         } catch (const Exception &) {
             fail();

@@ -36,21 +36,21 @@ public:
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
 
-    // Takes the bytes of piece, leaving another buffer, maybe empty, in its place. idle is
+    // Takes the bytes of piece, leaving another buffer, maybe empty, in its place. pump is
     // called while it waits for room, when the disk is slower than the rewrite.
-    void Write(RawBuffer<char> &piece, const std::function<void()> &idle = {});
+    void Write(RawBuffer<char> &piece, const std::function<void()> &pump = {});
 
     // Waits for the pieces to be written and makes them the file's content; throws the
-    // first failure. idle is called between the pieces of an overwrite in place and while
+    // first failure. pump is called between the pieces of an overwrite in place and while
     // the content is flushed to disk.
-    void Commit(const std::function<void()> &idle = {});
+    void Commit(const std::function<void()> &pump = {});
 
     std::size_t Written() const { return written_; }
 
 private:
     void open(bool withThread);
     void writeAll();
-    void stop(const std::function<void()> &idle = {});
+    void stop(const std::function<void()> &pump = {});
     void fail();
 
     const std::string fileName_;

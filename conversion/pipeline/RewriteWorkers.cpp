@@ -252,10 +252,10 @@ public:
         return StartThreads(threads_, count, [this] { work(); });
     }
 
-    // Steps each piece once it is handed on, idle while waiting, and tells counted its
+    // Steps each piece once it is handed on, pump while waiting, and tells counted its
     // counts; throws the first failure. Returns the number of pieces handed on: fewer than
     // all where a worker was short of memory, and the rest is the caller's.
-    std::size_t Follow(HeldBackSteps &steps, const std::function<void()> &idle, const PieceCounted &counted)
+    std::size_t Follow(HeldBackSteps &steps, const std::function<void()> &pump, const PieceCounted &counted)
     {
         for (std::size_t piece = 0; piece < pieces_; ++piece) {
             std::size_t count;
@@ -263,7 +263,7 @@ public:
             {
                 std::unique_lock lock(mutex_);
                 const auto ready = [&] { return handedOn_ > piece || failure_ || (shortOfMemory_ && !handingOn_); };
-                WaitPumping(changed_, lock, ready, idle);
+                WaitPumping(changed_, lock, ready, pump);
                 if (handedOn_ <= piece && !failure_)
                     return piece;
                 if (handedOn_ <= piece) {
@@ -429,7 +429,7 @@ private:
 
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
                      const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
-                     const std::function<void()> &idle, const PieceCounted &counted)
+                     const std::function<void()> &pump, const PieceCounted &counted)
 {
     const std::size_t length = text.Length();
     const std::size_t pieces = length / pieceBytes + (length % pieceBytes != 0);
@@ -441,7 +441,7 @@ void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t w
     if (pieces > 1 && workers > 0) {
         Workers pool(text, pieceBytes, pieces, emit);
         if (pool.Start(workers) > 0)
-            piece = pool.Follow(steps, idle, counted);
+            piece = pool.Follow(steps, pump, counted);
     }
     // The lines of a small file are all stepped before its new content is opened.
     for (; piece < pieces; ++piece) {

@@ -32,7 +32,7 @@ using PieceCounted = std::function<void(std::size_t piece, const BreakCounts &co
 // - lines(n) is called on the calling thread for each piece, in the same order, with the
 //   number of lines the piece held: once the piece is handed on, or, where the calling
 //   thread does the piece itself, before. One line is held back until the next piece is
-//   done, so that the last line's step comes once the whole text is read. idle is called
+//   done, so that the last line's step comes once the whole text is read. pump is called
 //   there every few milliseconds while it waits for the workers.
 // - The first failure in the text's order is thrown on the calling thread, after lines()
 //   was called for every line before it: "Stream read error" when the file no longer holds
@@ -45,4 +45,4 @@ using PieceCounted = std::function<void(std::size_t piece, const BreakCounts &co
 // calling thread does each piece itself.
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
                      const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
-                     const std::function<void()> &idle, const PieceCounted &counted = {});
+                     const std::function<void()> &pump, const PieceCounted &counted = {});

@@ -30,12 +30,12 @@ void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
 // The same for a text read from its file pieceBytes units at a time, by workers of their
 // own (see RewriteFromFile), whatever its breaks (CR LF, lone CR, lone LF, each written as
 // CR LF): emit is called on them, in order and one call at a time, step on the calling
-// thread, and idle there while it waits for them, and counted, where given, with each
+// thread, and pump there while it waits for them, and counted, where given, with each
 // piece's counts. Throws "Stream read error" when the file no longer holds the text; what
 // was emitted until then is not the whole rewrite.
 template <class Emit, class Step>
 void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size_t pieceBytes = kReadPieceBytes,
-                       const std::function<void()> &idle = {}, std::size_t workers = kRewriteWorkers,
+                       const std::function<void()> &pump = {}, std::size_t workers = kRewriteWorkers,
                        const PieceCounted &counted = {})
 {
     RewriteFromFile(
@@ -50,5 +50,5 @@ void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size
             for (; lines > 0; --lines)
                 step();
         },
-        idle, counted);
+        pump, counted);
 }

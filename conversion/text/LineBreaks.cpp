@@ -28,14 +28,14 @@ void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
 
 template <class Unit>
 void CountPieces(const Unit *units, std::size_t from, std::size_t length, BreakCounts &counts,
-                 const std::function<void()> &idle)
+                 const std::function<void()> &pump)
 {
     while (from < length) {
         const std::size_t to = std::min(length, from + kBreakPieceUnits);
         CountPiece(units + from, units + to, counts);
         from = to;
-        if (from < length && idle)
-            idle();
+        if (from < length && pump)
+            pump();
     }
 }
 
@@ -49,7 +49,7 @@ bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
 // The units [from, to) of text, a piece at a time; pairs split by a border between pieces
 // count once. Stores the last unit in last. Stops at a unit that needs UTF-16.
 void CountFilePieces(const FileText &text, std::size_t from, std::size_t to, std::size_t pieceBytes,
-                     BreakCounts &counts, char &last, const std::function<void()> &idle)
+                     BreakCounts &counts, char &last, const std::function<void()> &pump)
 {
     RawBuffer<char> piece;
     piece.resize(text.RoomFor(std::min(pieceBytes, to - from)));
@@ -64,18 +64,18 @@ void CountFilePieces(const FileText &text, std::size_t from, std::size_t to, std
         CountPiece(piece.data(), piece.data() + length, counts);
         previous = piece[length - 1];
         from += length;
-        if (from < to && idle)
-            idle();
+        if (from < to && pump)
+            pump();
     }
     last = previous;
 }
 
-// Runs count(first half) here and count(second half) on a thread of its own, calling idle
+// Runs count(first half) here and count(second half) on a thread of its own, calling pump
 // while it waits for the other half, and adds the two. Where the system gives no thread,
 // half becomes length and the whole is counted here.
 template <class Count>
 void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCounts &counts,
-                   const std::function<void()> &idle)
+                   const std::function<void()> &pump)
 {
     BreakCounts second;
     std::optional<BackgroundWork> helper;
@@ -86,10 +86,10 @@ void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCoun
     }
     // The helper reads what this frame holds: it must end first, whatever happens here.
     FirstFailure failure;
-    failure.Run([&] { count(std::size_t(0), half, counts, idle); });
+    failure.Run([&] { count(std::size_t(0), half, counts, pump); });
     // Waiting for the other half is no reason to stop answering.
     if (half < length)
-        failure.Run([&] { helper->Wait(failure ? std::function<void()>() : idle); });
+        failure.Run([&] { helper->Wait(failure ? std::function<void()>() : pump); });
     failure.Throw();
     // A pair split between the halves, and how the text ends, are the caller's to tell.
     counts.Add(second);
@@ -112,7 +112,7 @@ BreakCounts CountPieceBreaks(const char *units, std::size_t length)
     return counts;
 }
 
-BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle, std::size_t pieceBytes)
+BreakCounts CountBreaks(const FileText &text, const std::function<void()> &pump, std::size_t pieceBytes)
 {
     BreakCounts counts;
     const std::size_t length = text.Length();
@@ -122,10 +122,10 @@ BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle,
     char lastOfFirst = '\0', lastOfSecond = '\0';
     CountInHalves(
         half, length,
-        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &pump) {
-            CountFilePieces(text, from, to, pieceBytes, into, from == 0 ? lastOfFirst : lastOfSecond, pump);
+        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &halfPump) {
+            CountFilePieces(text, from, to, pieceBytes, into, from == 0 ? lastOfFirst : lastOfSecond, halfPump);
         },
-        counts, idle);
+        counts, pump);
     if (counts.needsUtf16)
         return counts;
     if (half < length) {
@@ -142,16 +142,16 @@ BreakCounts CountBreaks(const FileText &text, const std::function<void()> &idle,
 }
 
 template <class Unit>
-BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &idle)
+BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &pump)
 {
     BreakCounts counts;
     std::size_t half = HalfOf(length, kBreakPieceUnits);
     CountInHalves(
         half, length,
-        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &pump) {
-            CountPieces(units, from, to, into, pump);
+        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &halfPump) {
+            CountPieces(units, from, to, into, halfPump);
         },
-        counts, idle);
+        counts, pump);
     for (std::size_t border = kBreakPieceUnits; border < length; border += kBreakPieceUnits)
         counts.pairs += PairAcross(units, length, border);
     counts.endsWithBreak = length > 0 && (units[length - 1] == Unit('\r') || units[length - 1] == Unit('\n'));

@@ -34,18 +34,18 @@ void Refuse(const BreakCounts &counts, std::size_t length, std::size_t capacity,
 // CR LF.
 template <class Unit>
 BreakCounts Normalise(RawBuffer<Unit> &units, std::size_t &start, std::size_t capacity, const std::string &fileName,
-                      const std::function<void()> &idle)
+                      const std::function<void()> &pump)
 {
-    const BreakCounts counts = CountBreaks(units.data() + start, units.size() - start, idle);
+    const BreakCounts counts = CountBreaks(units.data() + start, units.size() - start, pump);
     Refuse(counts, units.size() - start, capacity, fileName);
-    RunWhilePumping([&] { NormaliseBreaks(units, start, counts); }, idle);
+    RunWhilePumping([&] { NormaliseBreaks(units, start, counts); }, pump);
     return counts;
 }
 
 // Reads a UTF-16 file a piece at a time straight into the narrowed text, so a file twice
 // the size of its text never sits in memory whole.
 Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool bigEndian, NarrowText &text,
-                          const std::function<void()> &idle)
+                          const std::function<void()> &pump)
 {
     const std::size_t units = (reader.Size() - markLength) / 2;
     text.start = GapFor(units);
@@ -61,8 +61,8 @@ Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool
         done += got;
         if (2 * got < wanted)
             break;
-        if (done < units && idle)
-            idle();
+        if (done < units && pump)
+            pump();
     }
     text.bytes.resize(text.start + done);
     return Narrowing::Done;
@@ -79,7 +79,7 @@ WideText Widened(const std::u16string &units)
 
 // The general decoding, into memory of the program's own, its breaks made CR LF.
 Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength, std::size_t capacity,
-            const std::string &fileName, const std::function<void()> &idle)
+            const std::string &fileName, const std::function<void()> &pump)
 {
     const std::size_t size = reader.Size();
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
@@ -91,7 +91,7 @@ Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
     if (!AnsiCodePage::IsSingleByte()) {
         // A multi-byte code page: a byte is no character, so the text is held as UTF-16.
     } else if (utf16) {
-        narrowing = ReadUtf16Narrow(reader, markLength, encoding == Encoding::Utf16Be, text, idle);
+        narrowing = ReadUtf16Narrow(reader, markLength, encoding == Encoding::Utf16Be, text, pump);
     } else {
         RunWhilePumping(
             [&] {
@@ -104,11 +104,11 @@ Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
                 const std::size_t body = text.start + std::min(markLength, text.bytes.size() - text.start);
                 narrowing = Utf8ToNarrow(text.bytes, body, text.start);
             },
-            idle);
+            pump);
     }
     if (narrowing == Narrowing::Done) {
         const std::size_t length = text.Text().size();
-        text.lines = Normalise(text.bytes, text.start, capacity, fileName, idle).Lines(length);
+        text.lines = Normalise(text.bytes, text.start, capacity, fileName, pump).Lines(length);
         return text;
     }
     if (narrowing == Narrowing::Invalid)
@@ -137,10 +137,10 @@ Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
             if (valid)
                 wide = Widened(units);
         },
-        idle);
+        pump);
     if (!valid)
         return NarrowText();
-    Normalise(wide.units, wide.start, capacity, fileName, idle);
+    Normalise(wide.units, wide.start, capacity, fileName, pump);
     return wide;
 }
 
@@ -165,7 +165,7 @@ bool MayStandAsItIs()
 // the text needs decoding into memory.
 std::optional<TextInFile> AsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength,
                                      std::size_t capacity, const std::string &fileName,
-                                     const std::function<void()> &idle)
+                                     const std::function<void()> &pump)
 {
     if (!MayStandAsItIs())
         return std::nullopt;
@@ -174,7 +174,7 @@ std::optional<TextInFile> AsItStands(const FileReader &reader, Encoding encoding
     text.file = FileContent(reader);
     text.start = std::min(markLength, text.file.Size());
     const FileText fileText = text.Text();
-    const BreakCounts counts = CountBreaks(fileText, idle);
+    const BreakCounts counts = CountBreaks(fileText, pump);
     if (counts.needsUtf16 || (encoding == Encoding::Utf8 && counts.high))
         return std::nullopt;
     Refuse(counts, fileText.Length(), capacity, fileName);
@@ -196,17 +196,17 @@ Encoding OpenAndCheck(const FileReader &reader, std::size_t capacity, std::size_
 
 } // namespace
 
-LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &idle)
+LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump)
 {
     FileReader reader(fileName);
     std::size_t markLength = 0;
     const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
     try {
         LoadedText text;
-        if (std::optional<TextInFile> inFile = AsItStands(reader, encoding, markLength, capacity, fileName, idle))
+        if (std::optional<TextInFile> inFile = AsItStands(reader, encoding, markLength, capacity, fileName, pump))
             text.road = std::move(*inFile);
         else
-            text.road = Decode(reader, encoding, markLength, capacity, fileName, idle);
+            text.road = Decode(reader, encoding, markLength, capacity, fileName, pump);
         text.identity = reader.Identity();
         return text;
     } catch (const std::bad_alloc &) {
@@ -240,20 +240,20 @@ std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t 
 
 namespace {
 
-// Writes front then back a piece at a time, calling idle between pieces, and commits them.
+// Writes front then back a piece at a time, calling pump between pieces, and commits them.
 // UTF-16 text goes to the file in the ANSI code page; the gap of a line store never splits a
 // surrogate pair, and neither do the pieces.
 template <class Unit>
 void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, std::basic_string_view<Unit> back,
-              const std::function<void()> &idle, const FileAsRead &read)
+              const std::function<void()> &pump, const FileAsRead &read)
 {
     SafeFileWriter writer(fileName, read);
     [[maybe_unused]] std::string bytes;
     bool first = true;
     for (std::basic_string_view<Unit> run : {front, back}) {
         while (!run.empty()) {
-            if (!std::exchange(first, false) && idle)
-                idle();
+            if (!std::exchange(first, false) && pump)
+                pump();
             std::size_t piece = std::min(run.size(), kWholePieceBytes);
             if constexpr (sizeof(Unit) == 1) {
                 writer.Write(run.substr(0, piece));
@@ -267,21 +267,21 @@ void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, s
             run.remove_prefix(piece);
         }
     }
-    writer.Overwrite(idle);
+    writer.Overwrite(pump);
     // Flushing hundreds of megabytes to a disk takes seconds.
-    RunWhilePumping([&] { writer.Commit(); }, idle);
+    RunWhilePumping([&] { writer.Commit(); }, pump);
 }
 
 } // namespace
 
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &idle, const FileAsRead &read)
+              const std::function<void()> &pump, const FileAsRead &read)
 {
-    SaveRuns(fileName, front, back, idle, read);
+    SaveRuns(fileName, front, back, pump, read);
 }
 
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &idle, const FileAsRead &read)
+              const std::function<void()> &pump, const FileAsRead &read)
 {
-    SaveRuns(fileName, front, back, idle, read);
+    SaveRuns(fileName, front, back, pump, read);
 }

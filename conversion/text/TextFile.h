@@ -59,11 +59,11 @@ struct LoadedText
 // Reads and decodes a whole file: the byte-order mark chooses UTF-16 LE or BE (a final odd
 // byte ignored) or strict UTF-8 (any invalid sequence gives the empty text), and a file
 // without one is in the ANSI code page. Every lone CR and lone LF becomes CR LF. A text whose every
-// character has an ANSI code page byte is held as those bytes, any other as UTF-16. idle is
+// character has an ANSI code page byte is held as those bytes, any other as UTF-16. pump is
 // called between the pieces of a big file.
 // Throws the open error, "Text exceeds memo capacity" when the text has more than capacity
 // characters or memory cannot be had, and a refusal for a text that holds U+0000.
-LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &idle = {});
+LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump = {});
 
 // Opens a file for a run that reads it once, rewriting as it reads: a text that may be read
 // from the file where it is wanted (see LoadText), its lines not yet counted, with
@@ -76,8 +76,8 @@ std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t 
 // Writes the two runs of ANSI code page bytes over the file, as one content. Given the
 // identity of the file read, only over that file as it was read (see SafeFileWriter).
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &idle = {}, const FileAsRead &read = FileAsRead());
+              const std::function<void()> &pump = {}, const FileAsRead &read = FileAsRead());
 
 // Encodes the two runs of UTF-16 text to the ANSI code page and writes them over the file.
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &idle = {}, const FileAsRead &read = FileAsRead());
+              const std::function<void()> &pump = {}, const FileAsRead &read = FileAsRead());

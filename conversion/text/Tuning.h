@@ -16,11 +16,11 @@ inline constexpr std::size_t kRewritePieceBytes = std::size_t(256) << 10;
 // between being read and being counted.
 inline constexpr std::size_t kCountPieceBytes = std::size_t(256) << 10;
 
-// Bytes read or written between two calls of idle when a whole text is loaded or saved, and
+// Bytes read or written between two calls of pump when a whole text is loaded or saved, and
 // UTF-16 bytes read at a time into the text that is rewritten in memory.
 inline constexpr std::size_t kWholePieceBytes = std::size_t(1) << 20;
 
-// Units of a text in memory whose breaks are counted or mended between two calls of idle:
+// Units of a text in memory whose breaks are counted or mended between two calls of pump:
 // a few milliseconds of work.
 inline constexpr std::size_t kBreakPieceUnits = std::size_t(1) << 20;
 
