@@ -19,3 +19,12 @@ endfunction()
 function(vb_test_home_environment variable program)
   set(${variable} XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/home/${program}/config PARENT_SCOPE)
 endfunction()
+
+# A GoogleTest program's tests, found by their names (each after prefix, if given), each
+# run with the program's home.
+function(vb_discover_gtests program)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "")
+  vb_test_home_environment(home ${program})
+  gtest_discover_tests(${program} TEST_PREFIX "${arg_PREFIX}" DISCOVERY_TIMEOUT 60
+                       DISCOVERY_MODE ${vb_discovery_mode} PROPERTIES ENVIRONMENT "${home}")
+endfunction()

@@ -281,7 +281,7 @@ void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
     BreakCounts counts;
     const PieceCounted counted = [&](std::size_t piece, const BreakCounts &found) {
         counts.Add(found);
-        if (counts.nul || (inFile.asciiOnly && counts.high) || ExceedsCapacity(length, counts.LoneBreaks(), capacity))
+        if (counts.nul || (inFile.asciiOnly && counts.beyondAscii) || ExceedsCapacity(length, counts.LoneBreaks(), capacity))
             throw TakesAnotherRoad();
         const std::uint64_t units = std::min<std::uint64_t>((piece + 1) * std::uint64_t(kReadPieceBytes), length);
         gauge_.SetBytesDone(inFile.start + units * unitBytes, total);

@@ -161,7 +161,8 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
         else if (path == Path::OnePass)
             ConvertFile(name, lines, bytesGauge, [] {});
         else
-            ConvertFile(name, lines, gauge, [] {}, {}, Pack);
+            ConvertFile(
+                name, lines, gauge, [] {}, {}, Pack);
     } catch (const Exception &error) {
         run.error = error.what();
     }
@@ -333,8 +334,8 @@ void CheckPieces(std::string_view input)
                 continue;
             }
             Require(!counts.needsUtf16 && counts.crs == inMemory.crs && counts.lfs == inMemory.lfs
-                        && counts.pairs == inMemory.pairs && counts.nul == inMemory.nul && counts.high == inMemory.high
-                        && counts.endsWithBreak == inMemory.endsWithBreak,
+                        && counts.pairs == inMemory.pairs && counts.nul == inMemory.nul
+                        && counts.beyondAscii == inMemory.beyondAscii && counts.endsWithBreak == inMemory.endsWithBreak,
                     "counting the file in pieces of " + std::to_string(piece) + " differs from counting it in memory");
             if (!rewritable)
                 continue;

@@ -78,14 +78,14 @@ const char *CountBreakBlocks(const char *p, const char *end, Counts &counts)
         counts.pairs += sum(pairCounts);
     }
     counts.nul |= _mm_movemask_epi8(nuls) != 0;
-    counts.high |= _mm_movemask_epi8(highs) != 0;
+    counts.beyondAscii |= _mm_movemask_epi8(highs) != 0;
 #else
     for (; end - p > 16; ++p) {
         counts.crs += *p == '\r';
         counts.lfs += *p == '\n';
         counts.pairs += *p == '\r' && p[1] == '\n';
         counts.nul |= *p == '\0';
-        counts.high |= static_cast<unsigned char>(*p) > 0x7F;
+        counts.beyondAscii |= static_cast<unsigned char>(*p) > 0x7F;
     }
 #endif
     return p;

@@ -19,7 +19,7 @@ void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
         p = CountBreakBlocks(begin, end, counts);
     for (; p != end; ++p) {
         counts.nul |= *p == Unit(0);
-        counts.high |= static_cast<std::uint32_t>(*p) > 0x7F;
+        counts.beyondAscii |= static_cast<std::uint32_t>(*p) > 0x7F;
         counts.crs += *p == Unit('\r');
         counts.lfs += *p == Unit('\n');
         counts.pairs += *p == Unit('\r') && p + 1 != end && p[1] == Unit('\n');

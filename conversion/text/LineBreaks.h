@@ -13,9 +13,9 @@ struct BreakCounts
 {
     std::size_t crs = 0;
     std::size_t lfs = 0;
-    std::size_t pairs = 0; // CR directly followed by LF
-    bool nul = false;      // a U+0000 among the units
-    bool high = false;     // a unit above 0x7F
+    std::size_t pairs = 0;    // CR directly followed by LF
+    bool nul = false;         // a U+0000 among the units
+    bool beyondAscii = false; // a unit above 0x7F
     bool endsWithBreak = false;
     // A text read from UTF-16 has a unit without a byte of its own in the ANSI code page;
     // the counting stopped there, and the other counts are not the text's.
@@ -32,7 +32,7 @@ struct BreakCounts
         lfs += next.lfs;
         pairs += next.pairs;
         nul |= next.nul;
-        high |= next.high;
+        beyondAscii |= next.beyondAscii;
         needsUtf16 |= next.needsUtf16;
         endsWithBreak = next.endsWithBreak;
     }

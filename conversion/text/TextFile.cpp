@@ -77,16 +77,13 @@ WideText Widened(const std::u16string &units)
     return text;
 }
 
-// The general decoding, into memory of the program's own, its breaks made CR LF.
-Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength, std::size_t capacity,
-            const std::string &fileName, const std::function<void()> &pump)
+// A text that fits in a single-byte ANSI code page is read into the room it will have
+// and, from UTF-8, narrowed there in place: no second copy of a big file. NeedsUtf16 where
+// some character does not fit, or the code page is a multi-byte one.
+Narrowing NarrowWhereItFits(const FileReader &reader, Encoding encoding, std::size_t markLength, NarrowText &text,
+                            const std::function<void()> &pump)
 {
-    const std::size_t size = reader.Size();
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-
-    // A text that fits in a single-byte ANSI code page is read into the room it will have
-    // and, from UTF-8, narrowed there in place: no second copy of a big file.
-    NarrowText text;
     Narrowing narrowing = Narrowing::NeedsUtf16;
     if (!AnsiCodePage::IsSingleByte()) {
         // A multi-byte code page: a byte is no character, so the text is held as UTF-16.
@@ -95,7 +92,7 @@ Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
     } else {
         RunWhilePumping(
             [&] {
-                text.start = GapFor(size);
+                text.start = GapFor(reader.Size());
                 reader.ReadAll(text.bytes, text.start);
                 if (encoding == Encoding::Ansi) {
                     narrowing = Narrowing::Done;
@@ -106,17 +103,14 @@ Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
             },
             pump);
     }
-    if (narrowing == Narrowing::Done) {
-        const std::size_t length = text.Text().size();
-        text.lines = Normalise(text.bytes, text.start, capacity, fileName, pump).Lines(length);
-        return text;
-    }
-    if (narrowing == Narrowing::Invalid)
-        return NarrowText();
+    return narrowing;
+}
 
-    // Some character needs UTF-16: decode the whole file again from its bytes, in one go,
-    // while the caller goes on answering.
-    text = NarrowText();
+// The whole file decoded again from its bytes to UTF-16, in one go, while the caller goes
+// on answering; nothing where it is no valid UTF-8.
+std::optional<WideText> DecodeWide(const FileReader &reader, Encoding encoding, std::size_t markLength,
+                                   const std::function<void()> &pump)
+{
     WideText wide;
     bool valid = true;
     RunWhilePumping(
@@ -139,9 +133,31 @@ Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength,
         },
         pump);
     if (!valid)
-        return NarrowText();
-    Normalise(wide.units, wide.start, capacity, fileName, pump);
+        return std::nullopt;
     return wide;
+}
+
+// The general decoding, into memory of the program's own, its breaks made CR LF: narrow
+// where the text fits, else wide.
+Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength, std::size_t capacity,
+            const std::string &fileName, const std::function<void()> &pump)
+{
+    NarrowText text;
+    const Narrowing narrowing = NarrowWhereItFits(reader, encoding, markLength, text, pump);
+    if (narrowing == Narrowing::Done) {
+        const std::size_t length = text.Text().size();
+        text.lines = Normalise(text.bytes, text.start, capacity, fileName, pump).Lines(length);
+        return text;
+    }
+    if (narrowing == Narrowing::Invalid)
+        return NarrowText();
+    // Some character needs UTF-16: the narrowed part is dropped first.
+    text = NarrowText();
+    std::optional<WideText> wide = DecodeWide(reader, encoding, markLength, pump);
+    if (!wide)
+        return NarrowText();
+    Normalise(wide->units, wide->start, capacity, fileName, pump);
+    return std::move(*wide);
 }
 
 // How a text's units are stored in its file, by its encoding.
@@ -175,7 +191,7 @@ std::optional<TextInFile> AsItStands(const FileReader &reader, Encoding encoding
     text.start = std::min(markLength, text.file.Size());
     const FileText fileText = text.Text();
     const BreakCounts counts = CountBreaks(fileText, pump);
-    if (counts.needsUtf16 || (encoding == Encoding::Utf8 && counts.high))
+    if (counts.needsUtf16 || (encoding == Encoding::Utf8 && counts.beyondAscii))
         return std::nullopt;
     Refuse(counts, fileText.Length(), capacity, fileName);
     text.lines = counts.Lines(fileText.Length());

@@ -3,6 +3,7 @@
 // temporary folder: the child has its own (TEMP and TMP), stops at the step and says so, and
 // the test ends it only then.
 #include "KilledRunContent.h"
+#include "StoppedChild_win.h"
 #include "TempDir.h"
 #include "Win32TestFile.h"
 
@@ -13,14 +14,6 @@
 #include <windows.h>
 
 namespace {
-
-std::wstring ChildPath()
-{
-    wchar_t own[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring path(own, length);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"vb_filter_child.exe";
-}
 
 // This process's environment with TEMP and TMP naming folder.
 std::wstring EnvironmentWithTemp(const std::wstring &folder)
@@ -42,89 +35,43 @@ std::wstring EnvironmentWithTemp(const std::wstring &folder)
     return block;
 }
 
-// The filter run in a child process that reads input, writes output and stops at step.
-class FilterChild
+// A file opened for a child to inherit, closed here once the child has its own.
+class InheritedFile
 {
 public:
-    FilterChild(const std::string &step, const std::string &input, const std::string &output, const std::string &temp)
+    InheritedFile(const std::string &path, DWORD access, DWORD disposition)
     {
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-        HANDLE readEnd = nullptr, writeEnd = nullptr;
-        if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0))
-            return;
-        ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-        told_ = readEnd;
-        const HANDLE in = ::CreateFileW(WidePath(input).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const HANDLE out = ::CreateFileW(WidePath(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = in;
-        startup.hStdOutput = out;
-        startup.hStdError = writeEnd;
-        std::wstring command = L"\"" + ChildPath() + L"\" " + std::wstring(step.begin(), step.end());
-        std::wstring environment = EnvironmentWithTemp(WidePath(temp));
-        PROCESS_INFORMATION started{};
-        if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE
-            && ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                environment.data(), nullptr, &startup, &started)) {
-            process_ = started.hProcess;
-            ::CloseHandle(started.hThread);
-        }
-        for (const HANDLE handle : {in, out, writeEnd})
-            if (handle != INVALID_HANDLE_VALUE)
-                ::CloseHandle(handle);
+        handle_ = ::CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ, &inherited, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     }
-    ~FilterChild()
+    ~InheritedFile()
     {
-        End();
-        if (told_)
-            ::CloseHandle(told_);
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
     }
-    FilterChild(const FilterChild &) = delete;
-    FilterChild &operator=(const FilterChild &) = delete;
-
-    bool Started() const { return process_ != nullptr; }
-
-    // What the child says on standard error, up to its first newline or its end.
-    std::string Told()
-    {
-        std::string line;
-        char c;
-        DWORD got = 0;
-        while (::ReadFile(told_, &c, 1, &got, nullptr) && got == 1 && c != '\n')
-            line += c;
-        return line;
-    }
-
-    // Ends the child as a kill does, and waits until the system has closed what it held.
-    void End()
-    {
-        if (!process_)
-            return;
-        ::TerminateProcess(process_, 9);
-        ::WaitForSingleObject(process_, INFINITE);
-        ::CloseHandle(process_);
-        process_ = nullptr;
-    }
-
-    // The exit status of a child that ended on its own.
-    DWORD Status()
-    {
-        DWORD status = 0;
-        ::WaitForSingleObject(process_, INFINITE);
-        ::GetExitCodeProcess(process_, &status);
-        ::CloseHandle(process_);
-        process_ = nullptr;
-        return status;
-    }
+    InheritedFile(const InheritedFile &) = delete;
+    InheritedFile &operator=(const InheritedFile &) = delete;
+    HANDLE get() const { return handle_; }
 
 private:
-    HANDLE process_ = nullptr;
-    HANDLE told_ = nullptr;
+    HANDLE handle_;
 };
+
+// The filter run in a child process that reads input, writes output, has temp for its
+// temporary folder and stops at step.
+StoppedChild FilterChild(const std::string &step, const std::string &input, const std::string &output,
+                         const std::string &temp)
+{
+    const InheritedFile in(input, GENERIC_READ, OPEN_EXISTING);
+    const InheritedFile out(output, GENERIC_WRITE, CREATE_ALWAYS);
+    return StoppedChild({.program = L"vb_filter_child.exe",
+                         .arguments = std::wstring(step.begin(), step.end()),
+                         .input = in.get(),
+                         .output = out.get(),
+                         .saysOnError = true,
+                         .environment = EnvironmentWithTemp(WidePath(temp))});
+}
 
 TEST(KilledFilterRun, LeavesNothingInTheTemporaryFolder)
 {
@@ -135,7 +82,7 @@ TEST(KilledFilterRun, LeavesNothingInTheTemporaryFolder)
         SCOPED_TRACE(step);
         TempDir dir, temp;
         WriteBytes(dir.file("in.csv"), input);
-        FilterChild child(step, dir.file("in.csv"), dir.file("out.csv"), temp.path());
+        StoppedChild child = FilterChild(step, dir.file("in.csv"), dir.file("out.csv"), temp.path());
         ASSERT_TRUE(child.Started());
         EXPECT_EQ(child.Told(), step);
         child.End();
@@ -144,7 +91,7 @@ TEST(KilledFilterRun, LeavesNothingInTheTemporaryFolder)
     // A run that ends on its own writes the text and leaves nothing either.
     TempDir dir, temp;
     WriteBytes(dir.file("in.csv"), input);
-    FilterChild child("none", dir.file("in.csv"), dir.file("out.csv"), temp.path());
+    StoppedChild child = FilterChild("none", dir.file("in.csv"), dir.file("out.csv"), temp.path());
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Told(), "");
     EXPECT_EQ(child.Status(), 0u);

@@ -85,9 +85,9 @@ Outcome ConvertWith(const std::string &input, std::size_t capacity, Gauge &gauge
 
 // ConvertFile without a check of the text's layout, as the window converts.
 void ConvertAnyFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                    const std::function<void()> &processMessages)
+                    const std::function<void()> &pump)
 {
-    ConvertFile(fileName, lines, gauge, processMessages);
+    ConvertFile(fileName, lines, gauge, pump);
 }
 
 // Through ConvertFile, or through the reference run line by line.

@@ -79,7 +79,7 @@ private:
 std::string CountsOf(const BreakCounts &counts)
 {
     return std::to_string(counts.crs) + " CR, " + std::to_string(counts.lfs) + " LF, " + std::to_string(counts.pairs)
-           + " pairs" + (counts.nul ? ", NUL" : "") + (counts.high ? ", high" : "")
+           + " pairs" + (counts.nul ? ", NUL" : "") + (counts.beyondAscii ? ", beyond ASCII" : "")
            + (counts.endsWithBreak ? ", ends with a break" : "");
 }
 
