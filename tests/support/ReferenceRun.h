@@ -45,8 +45,11 @@ inline LineStore<char16_t> LinesOf(WideText &&text)
 inline void ReferenceRun(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
                          const std::function<void()> &pump)
 {
-    LoadedText text = LoadText(fileName, lines.Capacity());
-    std::visit([&](auto &road) { lines.Show(LinesOf(std::move(road))); }, text.road);
+    {
+        // Closed before the save, as a run closes it: Windows lets no file held open be replaced.
+        LoadedText text = LoadText(fileName, lines.Capacity());
+        std::visit([&](auto &road) { lines.Show(LinesOf(std::move(road))); }, text.road);
+    }
     gauge.SetMaxValue(static_cast<int>(lines.Count()) - 1);
     gauge.SetProgress(0);
     try {
