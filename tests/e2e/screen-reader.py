@@ -69,7 +69,10 @@ def key(*names):
 
 
 def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    # A window that closes between the count and the reading leaves a None: the next reading
+    # settles it.
+    found = (node.get_child_at_index(i) for i in range(node.get_child_count()))
+    return [child for child in found if child is not None]
 
 
 def value_of(node):
