@@ -5,6 +5,7 @@
 #include "KilledRunContent.h"
 #include "StoppedChild_win.h"
 #include "TempDir.h"
+#include "Win32Handle.h"
 #include "Win32TestFile.h"
 
 #include <gtest/gtest.h>
@@ -36,35 +37,20 @@ std::wstring EnvironmentWithTemp(const std::wstring &folder)
 }
 
 // A file opened for a child to inherit, closed here once the child has its own.
-class InheritedFile
+Win32Handle InheritedFile(const std::string &path, DWORD access, DWORD disposition)
 {
-public:
-    InheritedFile(const std::string &path, DWORD access, DWORD disposition)
-    {
-        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-        handle_ = ::CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ, &inherited, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    ~InheritedFile()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            ::CloseHandle(handle_);
-    }
-    InheritedFile(const InheritedFile &) = delete;
-    InheritedFile &operator=(const InheritedFile &) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    return Win32Handle(::CreateFileW(WidePath(path).c_str(), access, FILE_SHARE_READ, &inherited, disposition,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 // The filter run in a child process that reads input, writes output, has temp for its
 // temporary folder and stops at step.
 StoppedChild FilterChild(const std::string &step, const std::string &input, const std::string &output,
                          const std::string &temp)
 {
-    const InheritedFile in(input, GENERIC_READ, OPEN_EXISTING);
-    const InheritedFile out(output, GENERIC_WRITE, CREATE_ALWAYS);
+    const Win32Handle in = InheritedFile(input, GENERIC_READ, OPEN_EXISTING);
+    const Win32Handle out = InheritedFile(output, GENERIC_WRITE, CREATE_ALWAYS);
     return StoppedChild({.program = L"vb_filter_child.exe",
                          .arguments = std::wstring(step.begin(), step.end()),
                          .input = in.get(),
