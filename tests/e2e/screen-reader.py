@@ -183,11 +183,9 @@ with open(path, "wb") as out:
     out.write(b"2020-01-10,10.5,11,10.1,10.9,12345\r\n" * LINES)
 expected = b"2020.01.10,00:00,10.5,11,10.1,10.9\r\n" * LINES
 
-environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-environment.pop("QT_QPA_PLATFORM", None)
-process = subprocess.Popen([program], env=environment)
-
-# The value changes the gauge announces, with the value it had when each was heard.
+# The value changes the gauge announces, with the value it had when each was heard. The
+# listener is there before the program starts: the program asks which events are listened to
+# when it joins the bus, and one registered meanwhile could go unheard.
 heard = []
 
 
@@ -198,6 +196,10 @@ def on_value(event):
 
 listener = Atspi.EventListener.new(on_value)
 listener.register("object:property-change:accessible-value")
+
+environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+environment.pop("QT_QPA_PLATFORM", None)
+process = subprocess.Popen([program], env=environment)
 
 window = wait_for("the window in the accessibility tree", frame)
 if window.get_name() != TITLE:
@@ -287,7 +289,7 @@ def question():
 for answer in ("Escape", "Return"):
     subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
     key("Return")
-    wait_for("the Open dialog offering the name again", lambda: modal({"dialog", "file chooser"}))
+    open_dialog("the Open dialog offering the name again")
     key("Return")
     box = wait_for("the question", question)
     if answer == "Escape":
