@@ -163,9 +163,25 @@ def holds_focus(node, depth=0):
         return False  # closed while it was being read
 
 
+def active_window_name():
+    done = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True)
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def takes_keys(window):
+    """Whether a key sent now reaches the window: it holds the focus within the program, and
+    the window manager has made it the active window of the X server, which a new window
+    becomes some time after the program shows it."""
+    try:
+        name = window.get_name()
+    except GLib.Error:
+        return False
+    return holds_focus(window) and active_window_name() == name
+
+
 def open_dialog(what):
     dialog = wait_for(what, lambda: modal({"dialog", "file chooser"}))
-    wait_for("the focus in " + what, lambda: holds_focus(dialog))
+    wait_for("the focus in " + what, lambda: takes_keys(dialog))
     return dialog
 
 
@@ -225,7 +241,7 @@ key("space")
 open_dialog("the Open dialog")
 key("Escape")
 box = wait_for("the box saying File Not Loaded!", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
-wait_for("the focus in the box", lambda: holds_focus(box))
+wait_for("the focus in the box", lambda: takes_keys(box))
 show("the box:", box)
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
@@ -270,7 +286,7 @@ key("space")
 open_dialog("the Open dialog after the run")
 key("Escape")
 box = wait_for("the box after the run", lambda: modal({"alert", "dialog"}, "File Not Loaded!"))
-wait_for("the focus in the box after the run", lambda: holds_focus(box))
+wait_for("the focus in the box after the run", lambda: takes_keys(box))
 key("Return")
 wait_for("the box to close", lambda: modal({"alert", "dialog"}) is None)
 wait_for("the focus back on Open after the box", lambda: focused(button))
@@ -292,6 +308,7 @@ for answer in ("Escape", "Return"):
     open_dialog("the Open dialog offering the name again")
     key("Return")
     box = wait_for("the question", question)
+    wait_for("the focus in the question", lambda: takes_keys(box))
     if answer == "Escape":
         show("the question:", box)
     key(answer)
