@@ -30,14 +30,14 @@ std::string LayoutRefusal(const LineStarts &starts, bool brelloc)
 }
 
 std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
-                                 const Refusal &refuse)
+                                 const Refusal &refuse, FileSharing sharing)
 {
     // The run may load the text twice (a one pass that could not go on): the last answer holds.
     std::string refusal;
     ConvertFile(fileName, gauge, pump, [&](const LineStarts &starts) {
         refusal = refuse(starts);
         return refusal.empty();
-    });
+    }, sharing);
     return refusal;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileAsRead.h"
 #include "LayoutCheck.h"
 
 #include <functional>
@@ -19,9 +20,10 @@ using Refusal = std::function<std::string(const LineStarts &starts)>;
 
 // Converts fileName in place with ConvertFile, stepping gauge and calling pump once per line,
 // unless refuse, asked of the text the run loaded, gives a reason: returns that reason, ""
-// where the file converted. A failure is thrown, as ConvertFile throws it.
+// where the file converted. A failure is thrown, as ConvertFile throws it. The file is
+// shared with other handles as sharing says.
 std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
-                                 const Refusal &refuse);
+                                 const Refusal &refuse, FileSharing sharing = FileSharing::Guarded);
 
 // Converts one file in place, as a run of the window does: ConvertFile without a memo, with
 // a gauge that feeds the progress bar. Unless force, a file that LayoutRefusal refuses is

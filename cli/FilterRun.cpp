@@ -10,7 +10,6 @@
 #include "StandardStreams.h"
 #include "TempFolder.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -45,20 +44,21 @@ std::string ConvertStandardInput(ProgressBar &bar, bool force)
         path = folder.File("input.csv");
         const InterruptCleanup cleanup(path, folder.Path());
         ProgressBar::File file(bar, kStandardInputName, 0);
-        CopyStandardInputTo(path, [&file](std::size_t bytes) {
+        std::size_t size = 0;
+        const InputCopy input(path, [&](std::size_t bytes) {
+            size = bytes;
             file.SetReadBytes(bytes);
             StopIfInterrupted();
         });
-        std::error_code error;
-        const auto size = std::filesystem::file_size(std::u8string(path.begin(), path.end()), error);
-        file.SetTotalBytes(error ? 0 : size);
+        file.SetTotalBytes(size);
         BarGauge gauge(file);
         // The input is left whole, whatever its first line: only a text that is no varnu text is refused.
-        refusal = ConvertUnlessRefused(path, gauge, StopIfInterrupted, [force](const LineStarts &starts) {
-            return force ? std::string() : LayoutRefusal(starts, false);
-        });
+        refusal = ConvertUnlessRefused(
+            path, gauge, StopIfInterrupted,
+            [force](const LineStarts &starts) { return force ? std::string() : LayoutRefusal(starts, false); },
+            input.Sharing());
         if (refusal.empty())
-            CopyFileToStandardOutput(path);
+            input.CopyToStandardOutput();
     } catch (...) {
         return NameTheInput(ErrorBoxText(CurrentExceptionMessage()), path);
     }

@@ -39,7 +39,7 @@ bool WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
-void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read)
+InputCopy::InputCopy(const std::string &path, const std::function<void(std::size_t)> &read) : path_(path)
 {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (file.get() < 0)
@@ -63,11 +63,23 @@ void CopyStandardInputTo(const std::string &path, const std::function<void(std::
         throw WriteError();
 }
 
-void CopyFileToStandardOutput(const std::string &path)
+// No handle holds the file: the run replaces it as any other, and the caller removes it.
+struct InputCopy::Holder
+{};
+
+InputCopy::~InputCopy() = default;
+
+FileSharing InputCopy::Sharing() const
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return FileSharing::Guarded;
+}
+
+// By its name: the run put a new file in the copy's place.
+void InputCopy::CopyToStandardOutput() const
+{
+    FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
-        throw OpenError(path, SystemErrorText(errno));
+        throw OpenError(path_, SystemErrorText(errno));
     RawBuffer<char> piece;
     piece.resize(kPieceBytes);
     for (;;) {

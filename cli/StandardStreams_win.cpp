@@ -49,21 +49,22 @@ bool WriteText(DWORD stream, std::string_view text)
 
 } // namespace
 
-void CopyStandardInputTo(const std::string &path, const std::function<void(std::size_t)> &read)
+struct InputCopy::Holder
 {
-    const std::wstring name = ApiPath(path);
-    Win32Handle file(
-        ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Win32Handle file;
+};
+
+InputCopy::InputCopy(const std::string &path, const std::function<void(std::size_t)> &read)
+    : path_(path), holder_(std::make_unique<Holder>())
+{
+    // Deleted by the system when this handle closes, however the program ends, and shared
+    // with every handle the run opens meanwhile (see FileSharing).
+    Win32Handle &file = holder_->file;
+    file = Win32Handle(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!file.valid())
         throw CreateError(path, LastErrorText());
-    // Marked for deletion while the input comes, however long that takes: a run killed
-    // meanwhile leaves nothing. A file the system would not delete is not kept.
-    if (!MarkForDeletion(file.get(), true)) {
-        const std::string reason = LastErrorText();
-        file.close();
-        ::DeleteFileW(name.c_str());
-        throw CreateError(path, reason);
-    }
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     RawBuffer<char> piece;
     piece.resize(kPieceBytes);
@@ -85,28 +86,29 @@ void CopyStandardInputTo(const std::string &path, const std::function<void(std::
         if (read)
             read(total);
     }
-    // The whole input is there: the conversion opens the file by its name, which a file
-    // marked for deletion refuses.
-    if (!MarkForDeletion(file.get(), false) || !file.close())
-        throw WriteError();
 }
 
-void CopyFileToStandardOutput(const std::string &path)
+InputCopy::~InputCopy() = default;
+
+FileSharing InputCopy::Sharing() const
 {
-    // Deleted by the system when its handle closes: once copied, or when the run is killed
-    // while the reader of standard output takes its time.
-    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ | DELETE,
-                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    if (!file.valid())
-        throw OpenError(path, LastErrorText());
+    return FileSharing::HeldByTheProgram;
+}
+
+// Through the handle that holds the file: the run wrote its new content over it.
+void InputCopy::CopyToStandardOutput() const
+{
+    const HANDLE file = holder_->file.get();
+    const LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        throw ReadError();
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     RawBuffer<char> piece;
     piece.resize(kPieceBytes);
     for (;;) {
         StopIfInterrupted();
         DWORD got = 0;
-        if (!::ReadFile(file.get(), piece.data(), kPieceBytes, &got, nullptr))
+        if (!::ReadFile(file, piece.data(), kPieceBytes, &got, nullptr))
             throw ReadError();
         if (got == 0)
             break;

@@ -119,8 +119,9 @@ private:
 
 } // namespace
 
-ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump)
-    : fileName_(fileName), gauge_(gauge), pump_(std::move(pump))
+ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
+                             FileSharing sharing)
+    : fileName_(fileName), sharing_(sharing), gauge_(gauge), pump_(std::move(pump))
 {}
 
 ConversionRun::~ConversionRun()
@@ -133,7 +134,7 @@ ConversionRun::~ConversionRun()
 
 void ConversionRun::Load(std::size_t capacity, const TextReshape &reshape)
 {
-    text_ = LoadText(fileName_, capacity, pump_);
+    text_ = LoadText(fileName_, capacity, pump_, sharing_);
     if (reshape)
         reshape(text_);
 }
@@ -148,7 +149,7 @@ struct TakesAnotherRoad
 
 bool ConversionRun::OpenForOnePass(std::size_t capacity)
 {
-    std::optional<LoadedText> opened = OpenToStream(fileName_, capacity);
+    std::optional<LoadedText> opened = OpenToStream(fileName_, capacity, sharing_);
     if (!opened)
         return false;
     text_ = std::move(*opened);

@@ -22,7 +22,9 @@ using TextReshape = std::function<void(LoadedText &text)>;
 class ConversionRun
 {
 public:
-    ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump);
+    // The file is shared with other handles as sharing says.
+    ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
+                  FileSharing sharing = FileSharing::Guarded);
     ~ConversionRun();
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;
@@ -63,6 +65,7 @@ private:
     RawBuffer<char> convertedAgain(TextInFile &text, std::size_t gap);
 
     const std::string fileName_;
+    const FileSharing sharing_;
     ProgressGauge &gauge_;
     const std::function<void()> pump_;
     LoadedText text_;

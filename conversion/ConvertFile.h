@@ -26,6 +26,6 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
                  const TextReshape &reshape = {});
 
 // The same for a caller that shows no text, with the memo's capacity: what the run leaves
-// is let go.
+// is let go. The file is shared with other handles as sharing says.
 bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
-                 const ProceedCheck &proceed = {});
+                 const ProceedCheck &proceed = {}, FileSharing sharing = FileSharing::Guarded);

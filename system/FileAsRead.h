@@ -5,6 +5,19 @@
 #include <string>
 #include <utility>
 
+// How a run shares the file it converts with other handles on it.
+enum class FileSharing
+{
+    // A user's file, which other programs may have open: shared with readers only while it
+    // is read, with no one while it is replaced, which a new file does in one step.
+    Guarded,
+    // A file the program made for itself and holds open meanwhile, so that the system
+    // deletes it when the program ends, however it ends (Windows; on POSIX no handle stands
+    // in the way, and this is Guarded): every access is shared, and the new content is
+    // written over the file in place of taking its place.
+    HeldByTheProgram,
+};
+
 // Which file a run read, and how it stood then, so that the save replaces that file and no
 // other, and only while it is as it was read. On POSIX: the real file's folder, held open,
 // and the file's own name in it (the symbolic links on the way were followed once, when the
@@ -54,6 +67,15 @@ public:
     // link; false where there is none. Always false on Windows.
     static bool StateAt(std::intptr_t folder, const std::string &name, State &state);
 
+    // The same file, shared as sharing says.
+    FileAsRead SharedAs(FileSharing sharing) const
+    {
+        FileAsRead shared = *this;
+        shared.sharing_ = sharing;
+        return shared;
+    }
+    FileSharing Sharing() const { return sharing_; }
+
     bool Known() const { return held_ != nullptr; }
     // POSIX: a descriptor of the real file's folder, or -1; -1 on Windows.
     std::intptr_t Folder() const { return held_ ? held_->folder : -1; }
@@ -82,4 +104,5 @@ private:
     };
 
     std::shared_ptr<const Held> held_;
+    FileSharing sharing_ = FileSharing::Guarded;
 };

@@ -16,7 +16,7 @@ FileContent::~FileContent()
 
 FileContent::FileContent(FileContent &&other) noexcept
     : size_(std::exchange(other.size_, 0)), read_(other.read_), handle_(std::exchange(other.handle_, -1)),
-      path_(std::move(other.path_)), opened_(other.opened_), copy_(std::move(other.copy_)),
+      path_(std::move(other.path_)), opened_(other.opened_), sharing_(other.sharing_), copy_(std::move(other.copy_)),
       named_(std::move(other.named_))
 {}
 
@@ -29,6 +29,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         handle_ = std::exchange(other.handle_, -1);
         path_ = std::move(other.path_);
         opened_ = other.opened_;
+        sharing_ = other.sharing_;
         copy_ = std::move(other.copy_);
         named_ = std::move(other.named_);
     }

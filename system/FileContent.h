@@ -64,6 +64,8 @@ private:
     // (Windows: what ReopenFile must find again, the same file with the same content).
     std::string path_;
     FileAsRead::State opened_;
+    // How ReopenFile shares the file (Windows), as the reader did.
+    FileSharing sharing_ = FileSharing::Guarded;
     // What the bytes live in where the file is read whole.
     RawBuffer<char> copy_;
     // The name the file was opened by, for the message of a file shortened since.

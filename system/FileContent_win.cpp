@@ -1,6 +1,7 @@
 #include "FileContent.h"
 
 #include "Exception.h"
+#include "ShareMode_win.h"
 #include "Win32Handle.h"
 #include "Win32Text.h"
 
@@ -16,7 +17,8 @@ HANDLE HandleOf(std::intptr_t handle)
 
 } // namespace
 
-FileContent::FileContent(const FileReader &reader) : size_(reader.Size()), read_(reader.Identity().Read())
+FileContent::FileContent(const FileReader &reader)
+    : size_(reader.Size()), read_(reader.Identity().Read()), sharing_(reader.Identity().Sharing())
 {
     // A handle of its own to the reader's open file keeps its sharing once the reader
     // closes its one: other programs may read the file, none may change it.
@@ -45,7 +47,7 @@ void FileContent::ReopenFile()
 {
     if (handle_ >= 0 || path_.empty())
         return;
-    Win32Handle file(::CreateFileW(ApiPath(path_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    Win32Handle file(::CreateFileW(ApiPath(path_).c_str(), GENERIC_READ, ReadShareMode(sharing_), nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     FileAsRead::State now;
     if (!file.valid() || !FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file.get()), now)

@@ -8,14 +8,14 @@
 #include <string>
 
 // A regular file opened for reading, shared with other readers only, so that no writer
-// changes it while it is read. Never blocks: a folder, pipe or device is refused, as is a
+// changes it while it is read (unless the program holds it itself, see FileSharing). Never blocks: a folder, pipe or device is refused, as is a
 // file that another process holds open (POSIX: locked with flock, lockf or fcntl) for
 // writing. The file's identity is noted as it is opened, for the save that follows.
 class FileReader
 {
 public:
     // Throws "Cannot open file ..." when the file cannot be opened and locked.
-    explicit FileReader(const std::string &path);
+    explicit FileReader(const std::string &path, FileSharing sharing = FileSharing::Guarded);
     ~FileReader();
     FileReader(const FileReader &) = delete;
     FileReader &operator=(const FileReader &) = delete;

@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileReader::FileReader(const std::string &path) : path_(path)
+// No share modes here: a file held by the program is read as any other.
+FileReader::FileReader(const std::string &path, FileSharing) : path_(path)
 {
     // O_NONBLOCK: opening a pipe without a writer must not wait for one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

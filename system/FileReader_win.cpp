@@ -1,6 +1,7 @@
 #include "FileReader.h"
 
 #include "Exception.h"
+#include "ShareMode_win.h"
 #include "Win32Handle.h"
 #include "Win32Text.h"
 
@@ -16,11 +17,11 @@ HANDLE HandleOf(std::intptr_t handle)
 
 } // namespace
 
-FileReader::FileReader(const std::string &path) : path_(path)
+FileReader::FileReader(const std::string &path, FileSharing sharing) : path_(path)
 {
     // Sharing reading only: a file another process has open for writing is refused, and
     // no writer can open it while we read. A folder is refused by the system itself.
-    Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, ReadShareMode(sharing), nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         throw OpenError(path, LastErrorText());
@@ -31,7 +32,7 @@ FileReader::FileReader(const std::string &path) : path_(path)
     if (!::GetFileSizeEx(file.get(), &size))
         throw OpenError(path, LastErrorText());
     size_ = static_cast<std::size_t>(size.QuadPart);
-    identity_ = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(file.get()), path);
+    identity_ = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(file.get()), path).SharedAs(sharing);
     handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }
 

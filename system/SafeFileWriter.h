@@ -33,7 +33,9 @@
 // the new file must have a name from the start, a signal that would end the program stops
 // the writing, the name goes, and then the signal takes effect. Any failure to write throws
 // "Stream write error"; a writer destroyed without Commit leaves the target as it was and
-// nothing beside it.
+// nothing beside it. A file the program holds open itself (FileSharing::HeldByTheProgram,
+// told by the identity read) is shared with that handle throughout, and on Windows takes
+// the new content over its own bytes on Commit, since nothing can take its place.
 class SafeFileWriter
 {
 public:

@@ -53,6 +53,9 @@ bool WriteAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
+// Bytes copied at a time from the new file over the program's own file.
+constexpr DWORD kCopyPieceBytes = DWORD(1) << 20;
+
 bool SetSize(HANDLE file, std::size_t size)
 {
     LARGE_INTEGER position;
@@ -237,10 +240,12 @@ public:
     void commit();
 
 private:
+    bool ownFile() const { return read_.Sharing() == FileSharing::HeldByTheProgram; }
     bool openTemporary();
     void holdTarget();
     void finishTemporary();
     void commitTemporary();
+    void copyTemporaryOver();
     void commitInPlace();
     void dropTemporary();
 
@@ -268,8 +273,10 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     // other process has it open, before anything changes. Where our own run still reads
     // it (shared for reading only), that proof waits for the commit, when the run has let
     // the file go; until then a handle that reads no data looks at the file. The file that
-    // was read must be there still: it is not created again.
-    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    // was read must be there still: it is not created again. The program's own file is
+    // shared with the handle that holds it; no other program knows it.
+    const DWORD shared = ownFile() ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0;
+    target_ = Win32Handle(::CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, shared, nullptr,
                                         read_.Known() ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     held_ = target_.valid();
     if (!held_ && ::GetLastError() == ERROR_SHARING_VIOLATION)
@@ -292,7 +299,7 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
         throw ChangedError(path);
     oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
     // A file with other names would be parted from them by a replacement.
-    if (old_.nNumberOfLinks == 1 && openTemporary()) {
+    if (old_.nNumberOfLinks == 1 && openTemporary() && !ownFile()) {
         if (const DWORD error = CopySecurity(target_.get(), temporary_.get()); error != ERROR_SUCCESS) {
             dropTemporary();
             throw CreateError(path, SystemErrorText(static_cast<int>(error)));
@@ -388,6 +395,10 @@ void SafeFileWriter::Impl::write(std::string_view bytes)
 
 void SafeFileWriter::Impl::commit()
 {
+    if (ownFile() && !temporaryName_.empty()) {
+        copyTemporaryOver();
+        return;
+    }
     // What takes time comes first: the new file gets its information and goes to disk.
     if (!temporaryName_.empty())
         finishTemporary();
@@ -400,6 +411,31 @@ void SafeFileWriter::Impl::commit()
         commitTemporary();
     else
         commitInPlace();
+}
+
+// The program's own file takes the new content through the run's handle on it, since the
+// handle that holds it keeps any other file from taking its place. A kill meanwhile leaves
+// nothing: the holder deletes that file, and the new one is still marked for deletion.
+void SafeFileWriter::Impl::copyTemporaryOver()
+{
+    const HANDLE from = temporary_.get();
+    const HANDLE to = target_.get();
+    const LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(from, start, nullptr, FILE_BEGIN) || !::SetFilePointerEx(to, start, nullptr, FILE_BEGIN))
+        throw WriteError();
+    std::string piece(kCopyPieceBytes, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(from, piece.data(), kCopyPieceBytes, &got, nullptr))
+            throw WriteError();
+        if (got == 0)
+            break;
+        if (!WriteAll(to, std::string_view(piece.data(), got)))
+            throw WriteError();
+    }
+    if (!::SetEndOfFile(to))
+        throw WriteError();
+    dropTemporary();
 }
 
 // What a replacement by the system would keep of the old file: its attributes (the new

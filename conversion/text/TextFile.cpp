@@ -212,9 +212,10 @@ Encoding OpenAndCheck(const FileReader &reader, std::size_t capacity, std::size_
 
 } // namespace
 
-LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump)
+LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump,
+                    FileSharing sharing)
 {
-    FileReader reader(fileName);
+    FileReader reader(fileName, sharing);
     std::size_t markLength = 0;
     const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
     try {
@@ -230,9 +231,9 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
     }
 }
 
-std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity)
+std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity, FileSharing sharing)
 {
-    FileReader reader(fileName);
+    FileReader reader(fileName, sharing);
     std::size_t markLength = 0;
     const Encoding encoding = OpenAndCheck(reader, capacity, markLength);
     if (!MayStandAsItIs())

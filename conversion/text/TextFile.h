@@ -62,8 +62,10 @@ struct LoadedText
 // character has an ANSI code page byte is held as those bytes, any other as UTF-16. pump is
 // called between the pieces of a big file.
 // Throws the open error, "Text exceeds memo capacity" when the text has more than capacity
-// characters or memory cannot be had, and a refusal for a text that holds U+0000.
-LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump = {});
+// characters or memory cannot be had, and a refusal for a text that holds U+0000. The file
+// is shared with other handles as sharing says.
+LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump = {},
+                    FileSharing sharing = FileSharing::Guarded);
 
 // Opens a file for a run that reads it once, rewriting as it reads: a text that may be read
 // from the file where it is wanted (see LoadText), its lines not yet counted, with
@@ -71,7 +73,8 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std
 // another road, or has no units. Throws the open error and "Text exceeds memo capacity"
 // for a file too long whatever its text, as LoadText does; every other refusal is the
 // run's to find as it reads.
-std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity);
+std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity,
+                                       FileSharing sharing = FileSharing::Guarded);
 
 // Writes the two runs of ANSI code page bytes over the file, as one content. Given the
 // identity of the file read, only over that file as it was read (see SafeFileWriter).

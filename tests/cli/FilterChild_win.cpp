@@ -5,8 +5,9 @@
 //   vb_filter_child STEP
 //
 // STEP: "input" (the first piece of standard input is in the run's temporary file, the next
-// is asked for), "output" (the converted text is about to go to standard output), or "none"
-// (the run goes to its end). The steps are found where the program calls the system: the
+// is asked for), "convert" (standard input has ended and the conversion writes its first
+// piece of the new content), "output" (the converted text is about to go to standard
+// output), or "none" (the run goes to its end). The steps are found where the program calls the system: the
 // child puts its own functions in its import table in place of the system's.
 #include "CliMain.h"
 #include "ImportIntercept_win.h"
@@ -20,6 +21,7 @@ std::string g_stopAt;
 HANDLE g_input = nullptr;
 HANDLE g_output = nullptr;
 int g_inputReads = 0;
+bool g_inputEnded = false;
 decltype(&::ReadFile) g_readFile;
 decltype(&::WriteFile) g_writeFile;
 
@@ -38,13 +40,18 @@ BOOL WINAPI InterceptedReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD
 {
     if (file == g_input && ++g_inputReads == 2)
         StopAt("input");
-    return g_readFile(file, buffer, count, got, overlapped);
+    const BOOL done = g_readFile(file, buffer, count, got, overlapped);
+    if (file == g_input && (!done || *got == 0))
+        g_inputEnded = true;
+    return done;
 }
 
 BOOL WINAPI InterceptedWriteFile(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
 {
     if (file == g_output)
         StopAt("output");
+    else if (g_inputEnded && file != ::GetStdHandle(STD_ERROR_HANDLE))
+        StopAt("convert");
     return g_writeFile(file, bytes, count, written, overlapped);
 }
 

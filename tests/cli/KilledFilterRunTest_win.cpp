@@ -64,7 +64,7 @@ TEST(KilledFilterRun, LeavesNothingInTheTemporaryFolder)
     // Big enough to take several pieces of standard input.
     const std::string input = KilledRunOldContent(100000);
     const std::string converted = KilledRunNewContent(100000);
-    for (const char *step : {"input", "output"}) {
+    for (const char *step : {"input", "convert", "output"}) {
         SCOPED_TRACE(step);
         TempDir dir, temp;
         WriteBytes(dir.file("in.csv"), input);
