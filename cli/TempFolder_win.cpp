@@ -25,8 +25,8 @@ std::string TempFolder::File(const std::string &name)
     return files_.back();
 }
 
-// What the system has not deleted: the file of a run that failed or refused during the
-// conversion, when it carries no mark.
+// The files given out are deleted by the system with the handles that hold them; one that
+// was never held (its creation failed part way) goes here.
 TempFolder::~TempFolder()
 {
     for (const std::string &file : files_)
