@@ -25,10 +25,13 @@ constexpr int kConverted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-// How every line on standard error starts.
+// How every line on standard error starts, built by appending: GCC 12 with link-time
+// optimisation warns of an overread in the inlined operator+.
 std::string LineStart()
 {
-    return std::string(kCliName) + ": ";
+    std::string start(kCliName);
+    start += ": ";
+    return start;
 }
 
 // No bar over input that is being typed on a terminal.

@@ -34,10 +34,13 @@ std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gau
 {
     // The run may load the text twice (a one pass that could not go on): the last answer holds.
     std::string refusal;
-    ConvertFile(fileName, gauge, pump, [&](const LineStarts &starts) {
-        refusal = refuse(starts);
-        return refusal.empty();
-    }, sharing);
+    ConvertFile(
+        fileName, gauge, pump,
+        [&](const LineStarts &starts) {
+            refusal = refuse(starts);
+            return refusal.empty();
+        },
+        sharing);
     return refusal;
 }
 

@@ -10,7 +10,6 @@
 #include "StandardStreams.h"
 #include "TempFolder.h"
 
-
 namespace {
 
 // The quoted name, built by appending: GCC 12 at -O3 takes "\"" + a string for an

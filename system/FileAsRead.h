@@ -6,8 +6,7 @@
 #include <utility>
 
 // How a run shares the file it converts with other handles on it.
-enum class FileSharing
-{
+enum class FileSharing {
     // A user's file, which other programs may have open: shared with readers only while it
     // is read, with no one while it is replaced, which a new file does in one step.
     Guarded,

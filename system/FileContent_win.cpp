@@ -47,8 +47,8 @@ void FileContent::ReopenFile()
 {
     if (handle_ >= 0 || path_.empty())
         return;
-    Win32Handle file(::CreateFileW(ApiPath(path_).c_str(), GENERIC_READ, ReadShareMode(sharing_), nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    Win32Handle file(::CreateFileW(ApiPath(path_).c_str(), GENERIC_READ, ReadShareMode(sharing_), nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     FileAsRead::State now;
     if (!file.valid() || !FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file.get()), now)
         || !now.SameContent(opened_))

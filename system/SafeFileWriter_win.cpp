@@ -298,7 +298,8 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     if (!IsAsRead(target_.get(), read_))
         throw ChangedError(path);
     oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
-    // A file with other names would be parted from them by a replacement.
+    // A file with other names would be parted from them by a replacement. The program's own
+    // file keeps its security: the new content is copied into it.
     if (old_.nNumberOfLinks == 1 && openTemporary() && !ownFile()) {
         if (const DWORD error = CopySecurity(target_.get(), temporary_.get()); error != ERROR_SUCCESS) {
             dropTemporary();
