@@ -58,6 +58,24 @@ time_rounds() {
 # The median wall time and the mean user and system times of a row, in seconds.
 timing() { sort -t: -k1,1n "$work/$1.times" | awk -F: '{w[NR] = $1; u += $2; s += $3} END {print w[int((NR + 1) / 2)] ":" u / NR ":" s / NR}'; }
 
+# On a virtual machine the host gives the guest a page of memory the first time the guest
+# touches it, and that first touch is slow (see docs/performance.md). A run of the program
+# writes its new file while the old one is still there, so its pages may be ones never
+# touched, where cp and dd over an earlier copy take back the pages they have just freed.
+# So the free memory is touched once before anything is timed, and every row pays alike for
+# its pages. WARM_MEMORY=0 skips it.
+warm_memory() {
+  local available room megabytes
+  available=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo)
+  room=$(df -m --output=avail "$work" | tail -1)
+  megabytes=$(( (available < room ? available : room) - 2048 ))
+  [ "$megabytes" -gt 0 ] || return 0
+  echo "touching $megabytes MB of free memory once (WARM_MEMORY=0 skips it)"
+  dd if=/dev/zero of="$work/warm" bs=1M count="$megabytes" status=none || true
+  rm -f "$work/warm"
+}
+[ "${WARM_MEMORY:-1}" = 0 ] || warm_memory
+
 echo "file: $records records, $size_mb MB, on /dev/shm; median of $runs rounds"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Each cp row copies over its own earlier copy, of the same size, so that each run of cp
