@@ -7,6 +7,7 @@
 #include "RewriteWorkers.h"
 #include "RunShape.h"
 #include "StreamedRewrite.h"
+#include "Threads.h"
 #include "Tuning.h"
 
 #include <algorithm>
@@ -126,10 +127,12 @@ ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, 
 
 ConversionRun::~ConversionRun()
 {
-    // The last hold on a replaced file's pages, or a big text's memory: freeing either takes
-    // longer than a window may go without answering.
-    if (TextInFile *text = std::get_if<TextInFile>(&text_.road))
-        FileContent::ReleaseInBackground(std::move(text->file));
+    // The holds on a replaced file's pages (the text's reading of the file and the identity's
+    // pin on it) and a big text's memory: freeing them takes longer than a window may go
+    // without answering. They go together, so that none is left to be the last one here.
+    constexpr std::uint64_t kBig = std::uint64_t(16) << 20;
+    if (text_.identity.Known() && text_.identity.Read().size >= kBig)
+        ReleaseInBackground(std::move(text_));
 }
 
 void ConversionRun::Load(std::size_t capacity, const TextReshape &reshape)

@@ -1,10 +1,8 @@
 #include "FileContent.h"
 
 #include "Exception.h"
-#include "Threads.h"
 
 #include <cstring>
-#include <thread>
 #include <utility>
 
 FileContent::FileContent() = default;
@@ -71,16 +69,4 @@ void FileContent::release()
     path_.clear();
     copy_ = RawBuffer<char>();
     size_ = 0;
-}
-
-void FileContent::ReleaseInBackground(FileContent &&bytes)
-{
-    constexpr std::size_t kBig = std::size_t(16) << 20;
-    FileContent released(std::move(bytes));
-    if (released.size_ < kBig)
-        return;
-    // No thread to be had: released here, when the thread's work is dropped.
-    std::thread releasing;
-    if (TryStartThread(releasing, [held = std::move(released)] {}))
-        releasing.detach();
 }

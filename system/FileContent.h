@@ -44,11 +44,6 @@ public:
     // program has shortened the file since, and "Stream read error" when a read fails.
     void Read(std::size_t offset, char *target, std::size_t count) const;
 
-    // Gives the bytes up on a thread of its own where they are big: freeing hundreds of
-    // megabytes, be it memory or the pages of a replaced file that only this descriptor
-    // still held, takes longer than a window may go without answering.
-    static void ReleaseInBackground(FileContent &&bytes);
-
 private:
     // The platform's part: reading through the descriptor, and closing it.
     void readHandle(std::size_t offset, char *target, std::size_t count) const;

@@ -38,3 +38,14 @@ std::size_t StartThreads(std::vector<std::thread> &threads, std::size_t count, c
     }
     return started;
 }
+
+// Lets holds go on a thread of their own: freeing what they hold (a replaced file's pages, a
+// big block of memory) takes longer than a window may go without answering. Where the system
+// gives no thread, they are let go here, with the thread's work.
+template <class Holds>
+void ReleaseInBackground(Holds holds)
+{
+    std::thread releasing;
+    if (TryStartThread(releasing, [held = std::move(holds)] {}))
+        releasing.detach();
+}
