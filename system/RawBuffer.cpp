@@ -2,7 +2,6 @@
 
 #include "PageMemory.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -10,6 +9,11 @@ namespace {
 
 // Below this, the heap serves; above, pages of the block's own.
 constexpr std::size_t kMappedBytes = std::size_t(4) << 20;
+
+// Heap blocks start on a cache line: the system copies a file's bytes into a block that
+// starts 16 bytes past one (the heap's own alignment) at a third of the speed on some
+// processors (AMD EPYC: 160 ms against 50 ms for 333 MB in pieces of 256 KiB).
+constexpr std::align_val_t kHeapAlignment{64};
 
 bool IsMapped(std::size_t bytes)
 {
@@ -22,20 +26,14 @@ void *ReallocateUnits(void *block, std::size_t oldBytes, std::size_t newBytes)
 {
     if (!block)
         oldBytes = 0;
-    if (!IsMapped(newBytes)) {
-        // Blocks only grow, so the old block is on the heap too.
-        void *moved = std::realloc(block, newBytes);
-        if (!moved)
-            throw std::bad_alloc();
-        return moved;
-    }
+    // Blocks only grow: a mapped block stays mapped.
     if (IsMapped(oldBytes))
         return RemapPages(block, oldBytes, newBytes);
-    void *mapped = MapPages(newBytes);
+    void *moved = IsMapped(newBytes) ? MapPages(newBytes) : ::operator new(newBytes, kHeapAlignment);
     if (oldBytes)
-        std::memcpy(mapped, block, oldBytes);
-    std::free(block);
-    return mapped;
+        std::memcpy(moved, block, oldBytes);
+    ReleaseUnits(block, oldBytes);
+    return moved;
 }
 
 void ReleaseUnits(void *block, std::size_t bytes)
@@ -45,5 +43,5 @@ void ReleaseUnits(void *block, std::size_t bytes)
     if (IsMapped(bytes))
         UnmapPages(block, bytes);
     else
-        std::free(block);
+        ::operator delete(block, kHeapAlignment);
 }

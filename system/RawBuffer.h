@@ -13,8 +13,8 @@ void ReleaseUnits(void *block, std::size_t bytes);
 
 // A growable array of plain units that never initialises what it allocates: the whole
 // text of a big file passes through one of these, and zero-filling it first would be a
-// second pass over hundreds of megabytes. Growth uses realloc, which can move big blocks
-// by remapping pages instead of copying them.
+// second pass over hundreds of megabytes. A big block grows by remapping its pages instead
+// of copying them; a small one starts on a cache line.
 template <class T>
 class RawBuffer
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -21,6 +22,21 @@ TEST(RawBuffer, KeepsItsUnitsAcrossGrowth)
         filled = size;
         for (std::size_t i = 0; i < size; i += 997)
             ASSERT_EQ(buffer[i], static_cast<char16_t>(i * 7)) << "size " << size << " unit " << i;
+    }
+}
+
+// Every piece a file is read into starts on a cache line, whatever its size and however it
+// grew: the system copies into a block 16 bytes past one at a third of the speed.
+TEST(RawBuffer, StartsOnACacheLine)
+{
+    const std::size_t sizes[] = {1, 24, 4096, 256 << 10, (256 << 10) + 1, 3 << 20, 8 << 20};
+    RawBuffer<char> grown;
+    for (const std::size_t size : sizes) {
+        RawBuffer<char> fresh;
+        fresh.resize(size);
+        grown.resize(size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fresh.data()) % 64, 0u) << "size " << size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(grown.data()) % 64, 0u) << "grown to " << size;
     }
 }
 
