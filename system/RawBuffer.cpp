@@ -2,6 +2,9 @@
 
 #include "PageMemory.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,12 +15,45 @@ constexpr std::size_t kMappedBytes = std::size_t(4) << 20;
 
 // Heap blocks start on a cache line: the system copies a file's bytes into a block that
 // starts 16 bytes past one (the heap's own alignment) at a third of the speed on some
-// processors (AMD EPYC: 160 ms against 50 ms for 333 MB in pieces of 256 KiB).
-constexpr std::align_val_t kHeapAlignment{64};
+// processors (AMD EPYC: 160 ms against 50 ms for 333 MB in pieces of 256 KiB). A block is
+// taken from the heap as it comes, a line longer, and starts at the first line past the
+// heap's start; the byte before it tells how far that is. Taking aligned blocks from the heap
+// instead made it give back and take again the memory of each run's pieces (13 times the
+// page faults over 200 small files).
+constexpr std::size_t kLine = 64;
 
 bool IsMapped(std::size_t bytes)
 {
     return bytes >= kMappedBytes;
+}
+
+unsigned char *HeapStart(void *block)
+{
+    auto *const line = static_cast<unsigned char *>(block);
+    return line - line[-1];
+}
+
+// The first line past start: 16 to 64 bytes on, as the heap's blocks start 16 bytes apart.
+unsigned char *FirstLine(unsigned char *start)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    return start + (kLine - address % kLine);
+}
+
+// Grows a heap block, or takes one where block is null; its first oldBytes are kept.
+void *GrowOnHeap(void *block, std::size_t oldBytes, std::size_t newBytes)
+{
+    const std::ptrdiff_t oldOffset = block ? static_cast<unsigned char *>(block) - HeapStart(block) : 0;
+    auto *const start = static_cast<unsigned char *>(std::realloc(block ? HeapStart(block) : nullptr, newBytes + kLine));
+    if (!start)
+        throw std::bad_alloc();
+    unsigned char *const line = FirstLine(start);
+    // The heap may have moved the block to a start of another distance from a line.
+    if (oldBytes && line - start != oldOffset)
+        std::memmove(line, start + oldOffset, oldBytes);
+    // Written last: before the move, it could be a byte of the units kept.
+    line[-1] = static_cast<unsigned char>(line - start);
+    return line;
 }
 
 } // namespace
@@ -26,14 +62,16 @@ void *ReallocateUnits(void *block, std::size_t oldBytes, std::size_t newBytes)
 {
     if (!block)
         oldBytes = 0;
-    // Blocks only grow: a mapped block stays mapped.
+    if (!IsMapped(newBytes))
+        // Blocks only grow, so the old block is on the heap too.
+        return GrowOnHeap(block, oldBytes, newBytes);
     if (IsMapped(oldBytes))
         return RemapPages(block, oldBytes, newBytes);
-    void *moved = IsMapped(newBytes) ? MapPages(newBytes) : ::operator new(newBytes, kHeapAlignment);
+    void *mapped = MapPages(newBytes);
     if (oldBytes)
-        std::memcpy(moved, block, oldBytes);
+        std::memcpy(mapped, block, oldBytes);
     ReleaseUnits(block, oldBytes);
-    return moved;
+    return mapped;
 }
 
 void ReleaseUnits(void *block, std::size_t bytes)
@@ -43,5 +81,5 @@ void ReleaseUnits(void *block, std::size_t bytes)
     if (IsMapped(bytes))
         UnmapPages(block, bytes);
     else
-        ::operator delete(block, kHeapAlignment);
+        std::free(HeapStart(block));
 }

@@ -1,6 +1,7 @@
 #include "SafeFileWriter.h"
 
 #include "Exception.h"
+#include "RawBuffer.h"
 #include "Win32Handle.h"
 #include "Win32Text.h"
 
@@ -424,7 +425,8 @@ void SafeFileWriter::Impl::copyTemporaryOver()
     const LARGE_INTEGER start{};
     if (!::SetFilePointerEx(from, start, nullptr, FILE_BEGIN) || !::SetFilePointerEx(to, start, nullptr, FILE_BEGIN))
         throw WriteError();
-    std::string piece(kCopyPieceBytes, '\0');
+    RawBuffer<char> piece;
+    piece.resize(kCopyPieceBytes);
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(from, piece.data(), kCopyPieceBytes, &got, nullptr))

@@ -40,6 +40,24 @@ TEST(RawBuffer, StartsOnACacheLine)
     }
 }
 
+// A heap block grown by the heap may move to a start another distance from a line: the
+// units move with it, every one of them.
+TEST(RawBuffer, KeepsEveryUnitWhenGrowingOnTheHeap)
+{
+    RawBuffer<char> buffer;
+    RawBuffer<char> other;
+    for (std::size_t size = 1; size < 20000; size += 1 + size / 8) {
+        const std::size_t kept = buffer.size();
+        buffer.resize(size);
+        for (std::size_t i = kept; i < size; ++i)
+            buffer[i] = static_cast<char>('a' + i % 23);
+        // Another block between growths makes the heap move this one.
+        other.resize(size);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(buffer[i], static_cast<char>('a' + i % 23)) << "size " << size << " unit " << i;
+    }
+}
+
 TEST(RawBuffer, AppendsAndMovesOwnership)
 {
     RawBuffer<char> buffer;
