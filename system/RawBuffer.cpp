@@ -13,13 +13,11 @@ namespace {
 // Below this, the heap serves; above, pages of the block's own.
 constexpr std::size_t kMappedBytes = std::size_t(4) << 20;
 
-// Heap blocks start on a cache line: the system copies a file's bytes into a block that
-// starts 16 bytes past one (the heap's own alignment) at a third of the speed on some
-// processors (AMD EPYC: 160 ms against 50 ms for 333 MB in pieces of 256 KiB). A block is
-// taken from the heap as it comes, a line longer, and starts at the first line past the
-// heap's start; the byte before it tells how far that is. Taking aligned blocks from the heap
-// instead made it give back and take again the memory of each run's pieces (13 times the
-// page faults over 200 small files).
+// Heap blocks start on a cache line: some processors (AMD EPYC) copy a file's bytes into a
+// block 16 bytes past one, the heap's own alignment, at a third of the speed. A block is taken
+// a line longer from the heap, which still grows it in place (aligned blocks made it give
+// back and take again each run's memory); the byte before its first line says how far back
+// the heap's start is.
 constexpr std::size_t kLine = 64;
 
 bool IsMapped(std::size_t bytes)
