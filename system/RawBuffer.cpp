@@ -31,7 +31,7 @@ unsigned char *HeapStart(void *block)
     return line - line[-1];
 }
 
-// The first line past start: 16 to 64 bytes on, as the heap's blocks start 16 bytes apart.
+// The first line past start: 16 to 64 bytes on, as the heap starts its blocks on multiples of 16.
 unsigned char *FirstLine(unsigned char *start)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(start);
