@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,11 +58,32 @@ bool WriteAll(HANDLE file, std::string_view bytes)
 // Bytes copied at a time from the new file over the program's own file.
 constexpr DWORD kCopyPieceBytes = DWORD(1) << 20;
 
-bool SetSize(HANDLE file, std::size_t size)
+// Makes sure the disk holds a file of size bytes before a byte of it is written: the system
+// reserves the room where it can, which the file's allocation then shows; where it cannot
+// (under Wine a file's end moved on makes a sparse file, and an allocation asked for may not
+// be kept), the volume's free room for this user must cover what the allocation lacks.
+bool RoomFor(HANDLE file, const std::wstring &folder, std::uint64_t size)
 {
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(size);
-    return ::SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    FILE_ALLOCATION_INFO wanted{};
+    wanted.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    // Whether it took is read back below.
+    ::SetFileInformationByHandle(file, FileAllocationInfo, &wanted, sizeof wanted);
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    const auto allocated = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
+    if (allocated >= size)
+        return true;
+    ULARGE_INTEGER free{};
+    return ::GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr) && free.QuadPart >= size - allocated;
+}
+
+// The user's folder for temporary files, with its final separator; empty where there is none.
+std::wstring TemporaryFolder()
+{
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    return length > 0 && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
 }
 
 // Renames the open file over target in one step: the extended rename with POSIX semantics
@@ -242,12 +264,15 @@ public:
 
 private:
     bool ownFile() const { return read_.Sharing() == FileSharing::HeldByTheProgram; }
-    bool openTemporary();
+    bool openTemporary(const std::wstring &folder, bool required);
     void holdTarget();
     void finishTemporary();
     void commitTemporary();
     void copyTemporaryOver();
     void commitInPlace();
+    void overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next);
+    void checkSize(std::size_t expected) const;
+    bool keepInMemory();
     void dropTemporary();
 
     std::string name_;
@@ -259,11 +284,16 @@ private:
     bool held_ = false;
     BY_HANDLE_FILE_INFORMATION old_{};
     std::size_t oldSize_ = 0;
-    // The new content's own file, while one stands in for the target: hidden, and deleted
-    // by the system when its handle closes, even in a killed process, until the commit.
+    // The new content's own file, while one stands in for the target, or keeps the content
+    // until it is written over the target in place: hidden, and deleted by the system when
+    // its handle closes, even in a killed process, until the commit.
     Win32Handle temporary_;
     std::wstring temporaryName_;
-    // The new content, where it must wait to be written over the target in place.
+    std::size_t kept_ = 0;
+    // Whether the content goes over the target in place.
+    bool inPlace_ = false;
+    // The new content, where it must wait to be written over the target in place and no
+    // file could keep it.
     std::string pending_;
 };
 
@@ -301,11 +331,22 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
     // A file with other names would be parted from them by a replacement. The program's own
     // file keeps its security: the new content is copied into it.
-    if (old_.nNumberOfLinks == 1 && openTemporary() && !ownFile()) {
+    if (old_.nNumberOfLinks == 1 && openTemporary(FolderOf(path_), true)) {
+        if (ownFile())
+            return;
         if (const DWORD error = CopySecurity(target_.get(), temporary_.get()); error != ERROR_SUCCESS) {
             dropTemporary();
             throw CreateError(path, SystemErrorText(static_cast<int>(error)));
         }
+        return;
+    }
+    // In place: the content waits in a file of its own, beside the target or else in the
+    // user's temporary folder, so that it is not held in memory; in memory where neither
+    // takes one.
+    inPlace_ = true;
+    if (old_.nNumberOfLinks == 1 || !openTemporary(FolderOf(path_), false)) {
+        if (const std::wstring folder = TemporaryFolder(); !folder.empty())
+            openTemporary(folder, false);
     }
 }
 
@@ -322,14 +363,13 @@ bool AdmitsNoNewFile(DWORD error)
     return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
 }
 
-// A new file beside the target, hidden and marked for deletion, under a name of its own
-// length whatever the target's (".vb" and twelve hexadecimal digits), so that a long name
-// is saved as a short one. Returns false, with nothing left behind, when the folder admits
-// none; throws the create error for any other failure.
-bool SafeFileWriter::Impl::openTemporary()
+// A new file in folder, hidden and marked for deletion, under a name of its own length
+// whatever the target's (".vb" and twelve hexadecimal digits), so that a long name is saved
+// as a short one. Returns false, with nothing left behind, when the folder admits none, or
+// for any failure where the file is not required; throws the create error for any other.
+bool SafeFileWriter::Impl::openTemporary(const std::wstring &folder, bool required)
 {
     std::random_device random;
-    const std::wstring folder = FolderOf(path_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t suffix[16];
         std::swprintf(suffix, sizeof suffix / sizeof *suffix, L"%06x%06x", random() & 0xFFFFFFu, random() & 0xFFFFFFu);
@@ -348,7 +388,7 @@ bool SafeFileWriter::Impl::openTemporary()
             return true;
         }
         const DWORD error = ::GetLastError();
-        if (AdmitsNoNewFile(error))
+        if (AdmitsNoNewFile(error) || (!required && error != ERROR_FILE_EXISTS))
             return false;
         if (error != ERROR_FILE_EXISTS)
             throw CreateError(name_, SystemErrorText(static_cast<int>(error)));
@@ -387,29 +427,54 @@ void SafeFileWriter::Impl::holdTarget()
 
 void SafeFileWriter::Impl::write(std::string_view bytes)
 {
-    if (!temporary_.valid()) {
-        pending_.append(bytes);
-        return;
+    if (temporary_.valid()) {
+        if (WriteAll(temporary_.get(), bytes)) {
+            kept_ += bytes.size();
+            return;
+        }
+        // A disk too full to keep the content beside a file saved in place: it waits in
+        // memory instead, so that a save whose growth alone fits still goes through.
+        const DWORD error = ::GetLastError();
+        if (!inPlace_ || (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) || !keepInMemory())
+            throw WriteError();
     }
-    if (!WriteAll(temporary_.get(), bytes))
-        throw WriteError();
+    pending_.append(bytes);
+}
+
+// The content kept so far moved from its file into memory, the file dropped.
+bool SafeFileWriter::Impl::keepInMemory()
+{
+    const LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(temporary_.get(), start, nullptr, FILE_BEGIN))
+        return false;
+    pending_.resize(kept_);
+    for (std::size_t done = 0; done < kept_;) {
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(kept_ - done, kCopyPieceBytes));
+        if (!::ReadFile(temporary_.get(), pending_.data() + done, wanted, &got, nullptr) || got == 0)
+            return false;
+        done += got;
+    }
+    dropTemporary();
+    kept_ = 0;
+    return true;
 }
 
 void SafeFileWriter::Impl::commit()
 {
-    if (ownFile() && !temporaryName_.empty()) {
+    if (ownFile() && !inPlace_) {
         copyTemporaryOver();
         return;
     }
     // What takes time comes first: the new file gets its information and goes to disk.
-    if (!temporaryName_.empty())
+    if (!inPlace_)
         finishTemporary();
     holdTarget();
     // The last look at the file before it is replaced, while no other program may open it:
     // nothing slow from here to the rename.
     if (!IsAsRead(target_.get(), read_))
         throw ChangedError(name_);
-    if (!temporaryName_.empty())
+    if (!inPlace_)
         commitTemporary();
     else
         commitInPlace();
@@ -421,23 +486,20 @@ void SafeFileWriter::Impl::commit()
 void SafeFileWriter::Impl::copyTemporaryOver()
 {
     const HANDLE from = temporary_.get();
-    const HANDLE to = target_.get();
     const LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(from, start, nullptr, FILE_BEGIN) || !::SetFilePointerEx(to, start, nullptr, FILE_BEGIN))
+    if (!::SetFilePointerEx(from, start, nullptr, FILE_BEGIN))
         throw WriteError();
     RawBuffer<char> piece;
     piece.resize(kCopyPieceBytes);
-    for (;;) {
+    std::size_t left = kept_;
+    overwriteInPlace(kept_, [&] {
         DWORD got = 0;
-        if (!::ReadFile(from, piece.data(), kCopyPieceBytes, &got, nullptr))
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(left, kCopyPieceBytes));
+        if (wanted > 0 && (!::ReadFile(from, piece.data(), wanted, &got, nullptr) || got == 0))
             throw WriteError();
-        if (got == 0)
-            break;
-        if (!WriteAll(to, std::string_view(piece.data(), got)))
-            throw WriteError();
-    }
-    if (!::SetEndOfFile(to))
-        throw WriteError();
+        left -= got;
+        return std::string_view(piece.data(), got);
+    });
     dropTemporary();
 }
 
@@ -485,20 +547,57 @@ void SafeFileWriter::Impl::commitTemporary()
     temporary_.close();
 }
 
-// Overwrites the target in place after reserving the space the new content needs, so a
-// full disk is found before the first byte of the old content is touched.
+// The kept content over the target, which is held without sharing meanwhile: no other
+// Windows program may write it.
 void SafeFileWriter::Impl::commitInPlace()
 {
-    const HANDLE file = target_.get();
-    if (pending_.size() > oldSize_ && !SetSize(file, pending_.size())) {
-        // The old bytes are intact; give back any tail the reservation added.
-        SetSize(file, oldSize_);
-        throw WriteError();
+    if (temporary_.valid()) {
+        copyTemporaryOver();
+    } else {
+        std::string_view rest = pending_;
+        overwriteInPlace(rest.size(), [&] {
+            const std::string_view piece = rest.substr(0, kCopyPieceBytes);
+            rest.remove_prefix(piece.size());
+            return piece;
+        });
     }
-    const LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !WriteAll(file, pending_) || !::SetEndOfFile(file)
-        || !::FlushFileBuffers(file))
+    if (!::FlushFileBuffers(target_.get()))
         throw WriteError();
+}
+
+// Writes the pieces next() gives over the target, a piece at a time, once the disk has room
+// for total bytes, so that a full disk is found before the first byte of the old content is
+// touched. The file's size is looked at before each piece and on both sides of the final
+// cut: another program that appends to or shortens the file meanwhile (one that the share
+// mode does not stop) stops the writing there, before a piece grows a shortened file again
+// or the cut removes what was appended.
+void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next)
+{
+    const HANDLE file = target_.get();
+    if (total > oldSize_ && !RoomFor(file, FolderOf(path_), total))
+        throw WriteError();
+    const LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        throw WriteError();
+    std::size_t offset = 0;
+    for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+        checkSize(std::max(oldSize_, offset));
+        if (!WriteAll(file, piece))
+            throw WriteError();
+        offset += piece.size();
+    }
+    checkSize(std::max(oldSize_, offset));
+    if (!::SetEndOfFile(file))
+        throw WriteError();
+    checkSize(offset);
+}
+
+// During an overwrite in place: the file has the size that our writing gave it.
+void SafeFileWriter::Impl::checkSize(std::size_t expected) const
+{
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(target_.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) != expected)
+        throw ChangedError(name_);
 }
 
 SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)
