@@ -28,6 +28,7 @@ FileContent::FileContent(const FileReader &reader)
         if (FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(own), opened_)) {
             handle_ = reinterpret_cast<std::intptr_t>(own);
             path_ = reader.path_;
+            named_ = reader.path_;
             return;
         }
         ::CloseHandle(own);
@@ -67,9 +68,14 @@ void FileContent::readHandle(std::size_t offset, char *target, std::size_t count
         position.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(std::min(count, kMostAtOnce));
-        // Nothing more where bytes were: the file is not what it was.
-        if (!::ReadFile(HandleOf(handle_), target, wanted, &got, &position) || got == 0)
+        // Nothing more where bytes were: another program has shortened the file, where it
+        // no longer has the size it was read with.
+        if (!::ReadFile(HandleOf(handle_), target, wanted, &got, &position) || got == 0) {
+            FileAsRead::State now;
+            if (FileAsRead::StateOf(handle_, now) && !now.SameContent(read_))
+                throw ChangedError(named_);
             throw ReadError();
+        }
         target += got;
         offset += got;
         count -= got;
