@@ -11,7 +11,9 @@
 // the child puts its own functions in its import table in place of the system's. At
 // "flush" (the new file is about to go to disk) the child does not stop for good: it says so,
 // waits for a line on its standard input, and goes on, so that a test can act on the file
-// at that moment; it then ends as "none" does, or says the error and exits 1.
+// at that moment; it then ends as "none" does, or says the error and exits 1. So do "write"
+// and "written" (before and after the first write to FILE itself, as a save in place makes
+// it) and "read" (the first read of FILE past its first mebibyte).
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "GaugeValue.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <windows.h>
 
 namespace {
@@ -60,6 +63,22 @@ void PauseAt(const char *step)
 decltype(&::SetFileInformationByHandle) g_setFileInformation;
 decltype(&::MoveFileExW) g_moveFile;
 decltype(&::FlushFileBuffers) g_flushFile;
+decltype(&::WriteFile) g_writeFile;
+decltype(&::ReadFile) g_readFile;
+
+// The converted file's volume and index, whatever name or handle reaches it.
+std::pair<DWORD, ULONGLONG> g_file;
+LONG g_writes = 0;
+LONG g_farReads = 0;
+
+bool IsTheFile(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &information)
+           && std::make_pair(information.dwVolumeSerialNumber,
+                             (ULONGLONG(information.nFileIndexHigh) << 32) | information.nFileIndexLow)
+                  == g_file;
+}
 
 bool IsRename(FILE_INFO_BY_HANDLE_CLASS kind)
 {
@@ -91,6 +110,25 @@ BOOL WINAPI InterceptedFlushFile(HANDLE file)
 {
     PauseAt("flush");
     return g_flushFile(file);
+}
+
+BOOL WINAPI InterceptedWriteFile(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    const bool first = IsTheFile(file) && ::InterlockedIncrement(&g_writes) == 1;
+    if (first)
+        PauseAt("write");
+    const BOOL done = g_writeFile(file, bytes, count, written, overlapped);
+    if (first)
+        PauseAt("written");
+    return done;
+}
+
+BOOL WINAPI InterceptedReadFile(HANDLE file, LPVOID bytes, DWORD count, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    if (overlapped != nullptr && (overlapped->OffsetHigh != 0 || overlapped->Offset >= (DWORD(1) << 20))
+        && IsTheFile(file) && ::InterlockedIncrement(&g_farReads) == 1)
+        PauseAt("read");
+    return g_readFile(file, bytes, count, got, overlapped);
 }
 
 class Gauge : public ProgressGauge
@@ -130,6 +168,18 @@ int wmain(int argc, wchar_t **argv)
     g_setFileInformation = Intercept("SetFileInformationByHandle", &InterceptedSetFileInformation);
     g_moveFile = Intercept("MoveFileExW", &InterceptedMoveFile);
     g_flushFile = Intercept("FlushFileBuffers", &InterceptedFlushFile);
+    {
+        const HANDLE handle = ::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &information))
+            g_file = {information.dwVolumeSerialNumber,
+                      (ULONGLONG(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+    }
+    g_writeFile = Intercept("WriteFile", &InterceptedWriteFile);
+    g_readFile = Intercept("ReadFile", &InterceptedReadFile);
     LineList lines;
     Gauge gauge;
     try {
