@@ -50,20 +50,20 @@ leave_free() {
 #   CASE FREE_KIB EXPECT(old|new)
 run_case() {
   local name=$1 free=$2 expect=$3
-  rm -f data.csv link.csv fill err
+  rm -f data.csv link.csv fill
   cp "$work/old" data.csv
   ln data.csv link.csv
   leave_free $((free * 1024))
-  "$here/../support/with-wine" "$prefix" wine "$child" none data.csv >out 2>err
+  "$here/../support/with-wine" "$prefix" wine "$child" none data.csv >"$work/out" 2>"$work/err"
   local status=$?
   if [ "$expect" = new ]; then
-    [ "$status" -eq 0 ] || fail "$name: exit $status: $(cat err)"
+    [ "$status" -eq 0 ] || fail "$name: exit $status: $(cat "$work/err")"
   else
     [ "$status" -eq 1 ] || fail "$name: exit $status, not 1"
-    grep -q '^Stream write error' err || fail "$name: standard error: $(cat err)"
+    grep -q '^Stream write error' "$work/err" || fail "$name: standard error: $(cat "$work/err")"
   fi
   cmp -s data.csv "$work/$expect" || fail "$name: data.csv is not the $expect content: $(od -c data.csv | head -3)"
-  [ "$(ls -A | tr '\n' ' ')" = "data.csv err fill link.csv out " ] || fail "$name: the folder holds: $(ls -A)"
+  [ "$(ls -A | tr '\n' ' ')" = "data.csv fill link.csv " ] || fail "$name: the folder holds: $(ls -A)"
   echo "$name: done"
 }
 
