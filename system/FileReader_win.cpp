@@ -56,6 +56,10 @@ std::size_t FileReader::ReadAt(std::size_t offset, char *target, std::size_t cou
         if (!::ReadFile(HandleOf(handle_), target + done, wanted, &got, &position)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
+            // A file another program shortened meanwhile is a changed file, not a failed read.
+            FileAsRead::State now;
+            if (FileAsRead::StateOf(handle_, now) && !now.SameContent(identity_.Read()))
+                throw ChangedError(path_);
             throw ReadError();
         }
         if (got == 0)

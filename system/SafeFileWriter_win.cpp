@@ -55,7 +55,7 @@ bool WriteAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
-// Bytes copied at a time from the new file over the program's own file.
+// Bytes written at a time over a file saved in place.
 constexpr DWORD kCopyPieceBytes = DWORD(1) << 20;
 
 // Makes sure the disk holds a file of size bytes before a byte of it is written: the system
@@ -480,9 +480,10 @@ void SafeFileWriter::Impl::commit()
         commitInPlace();
 }
 
-// The program's own file takes the new content through the run's handle on it, since the
-// handle that holds it keeps any other file from taking its place. A kill meanwhile leaves
-// nothing: the holder deletes that file, and the new one is still marked for deletion.
+// The new content goes from its own file over the target through our handle on it: a file
+// saved in place, and the program's own file, since the handle that holds it keeps any other
+// file from taking its place. A kill meanwhile leaves nothing of the latter: the holder
+// deletes that file, and the new one is still marked for deletion.
 void SafeFileWriter::Impl::copyTemporaryOver()
 {
     const HANDLE from = temporary_.get();
