@@ -1,5 +1,6 @@
 #include "StandardStreamsOpen.h"
 
+#include <initializer_list>
 #include <windows.h>
 
 namespace {

@@ -147,7 +147,7 @@ run -v
 expect 0 "$p: standard input: converted\n" '2020.01.10,00:00,1,2,3,4\r\n2020.01.13,00:00,\r\n'
 : >in
 run
-expect 1 "$p: $no_lines\n" ""
+expect 1 "$p: standard input: $no_lines\n" ""
 
 start "short options together, and - for standard input"
 printf "$varnu" >a.csv; printf "$other" >c.csv
