@@ -719,9 +719,9 @@ TEST(CliProgram, FilterModeFailuresNameStandardInput)
         setup.outputPath = c.outputPath;
         setup.environment = {"TMPDIR=" + temp.path()};
         // Blocks of 512 bytes or of 1 KiB, as the shell counts them: below the input's size.
-        const ProgramResult result =
-            c.sizeLimit ? RunProgram("/bin/sh", {"-c", "ulimit -f 16 && exec \"$0\"", kProgram}, setup)
-                        : RunProgram(kProgram, {}, setup);
+        const ProgramResult result = c.sizeLimit
+                                         ? RunProgram("/bin/sh", {"-c", "ulimit -f 16 && exec \"$0\"", kProgram}, setup)
+                                         : RunProgram(kProgram, {}, setup);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, Line("standard input: " + c.message));
         EXPECT_EQ(result.out, "");

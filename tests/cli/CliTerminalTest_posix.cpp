@@ -297,8 +297,8 @@ bool WaitForKeptInput(const std::string &folder, std::size_t bytes)
 // input comes in, and once it is all kept and converted, while the result goes out.
 TEST(CliTerminal, ASignalEndsAFilterWithNothingLeftInTheTemporaryFolder)
 {
-    const int signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,  SIGVTALRM,
-                           SIGXCPU,   SIGPWR,  SIGPROF, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,  SIGALRM, SIGVTALRM,
+                           SIGXCPU, SIGPWR,  SIGPROF, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
     const std::string header = "Date,Open,High,Low,Close,Volume\n";
     for (const bool comingIn : {true, false}) {
         for (const int signal : signals) {
