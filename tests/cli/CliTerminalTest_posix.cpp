@@ -90,6 +90,13 @@ public:
             // No core file of a signal that makes one (QUIT, XCPU) in the test's folder.
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
+            // Every signal as a shell gives it to a program it starts in the foreground: a
+            // test run in the background has INT and QUIT ignored, which the program keeps.
+            for (int number = 1; number < NSIG; ++number)
+                ::signal(number, SIG_DFL);
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::dup2(typed ? far : input[0], 0);
             ::dup2(output, 1);
             ::dup2(far, 2);
