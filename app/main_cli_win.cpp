@@ -1,4 +1,5 @@
 #include "CliMain.h"
+#include "StandardStreamsOpen.h"
 #include "Win32Text.h"
 
 #include <string>
@@ -8,6 +9,9 @@
 // the program takes.
 int wmain(int argc, wchar_t *argv[])
 {
+    // Before any file is opened: a report line must never land in one.
+    if (!OpenStandardStreams())
+        return 1;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(Narrow(argv[i]));

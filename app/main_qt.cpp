@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "StandardStreamsOpen.h"
 #include "TApplication.h"
 #include "Title.h"
 
@@ -6,6 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before the toolkit opens anything: its warnings go to descriptor 2.
+    if (!OpenStandardStreams())
+        return 1;
     TApplication application(argc, argv);
     application.setTitle(kApplicationTitle);
     QIcon icon;

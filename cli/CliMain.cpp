@@ -105,26 +105,22 @@ int RunFilter(const CliOptions &options)
     const bool typed = IsTerminal(kStandardInput);
     if (options.files.empty() && typed)
         return UsageError(kTypedStandardInput);
-    IgnoreBrokenPipe();
+    IgnoreWriteSignals();
     ProgressBar bar(BarOnStandardError(typed));
     const std::string error = ConvertStandardInput(bar, options.force);
     // Stopped by Ctrl+C: quiet, as a program the interrupt ends.
     if (InterruptArrived())
         return InterruptedStatus();
-    // The one input needs no name in a failure line.
-    if (!error.empty())
-        bar.PrintLine(LineStart() + PrintableLine(error));
-    else
-        Report(bar, kStandardInputName, error, options.verbose);
+    Report(bar, kStandardInputName, error, options.verbose);
     return error.empty() ? kConverted : kFailed;
 }
 
 // Each file converted in place, up to options.jobs at once, reported in the order named.
 int RunFiles(const CliOptions &options)
 {
-    // A report line that cannot be written (standard error a closed pipe) must not end the
-    // program in the middle of a file.
-    IgnoreBrokenPipe();
+    // A report line that cannot be written (standard error a closed pipe, or a file at the
+    // size limit) must not end the program in the middle of a file.
+    IgnoreWriteSignals();
     ProgressBar bar(BarOnStandardError());
     bool failed = false;
     // No more at once than the descriptors serve: a job without them fails its file.

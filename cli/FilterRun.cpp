@@ -61,5 +61,5 @@ std::string ConvertStandardInput(ProgressBar &bar, bool force)
     } catch (...) {
         return NameTheInput(ErrorBoxText(CurrentExceptionMessage()), path);
     }
-    return refusal.empty() ? "" : std::string(kStandardInputName) + ": " + refusal;
+    return refusal;
 }

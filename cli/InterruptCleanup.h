@@ -2,9 +2,11 @@
 
 #include <string>
 
-// While it lives, an interrupt, a termination request or a hang-up first removes the file
-// and then the folder, and then ends the program as the signal does: the whole standard
-// input kept in a temporary folder is not left behind by a Ctrl-C. On Windows, Ctrl+C and
+// While it lives, a signal that would end the program (an interrupt, a termination request,
+// a hang-up, a quit, an alarm, the users' signals, a processor time limit and the rest that
+// a save holds back) first removes the file and then the folder, and then ends the program
+// as it would have: the whole standard input kept in a temporary folder is not left behind
+// by a Ctrl-C. A signal the program ignores stays ignored. On Windows, Ctrl+C and
 // Ctrl+Break stop the run instead (InterruptArrived), and the run removes both as it
 // unwinds: the files it holds open could not be removed before.
 class InterruptCleanup

@@ -1,19 +1,20 @@
 #include "InterruptCleanup.h"
 
+#include "EndingSignals.h"
+
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <iterator>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Copied before the handlers are set: a handler may only use what needs no allocation.
 char g_file[PATH_MAX];
 char g_folder[PATH_MAX];
-struct sigaction g_previous[std::size(kSignals)];
+struct sigaction g_previous[_NSIG];
+bool g_caught[_NSIG];
 
 extern "C" void RemoveAndEnd(int signal)
 {
@@ -36,18 +37,29 @@ InterruptCleanup::InterruptCleanup(const std::string &file, const std::string &f
 {
     Copy(g_file, file);
     Copy(g_folder, folder);
+    const std::span<const int> ending = CatchableEndingSignals();
     struct sigaction action
     {};
     action.sa_handler = RemoveAndEnd;
+    // One removal at a time: a second signal waits until the first has ended the program.
     ::sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &action, &g_previous[i]);
+    for (const int signal : ending)
+        ::sigaddset(&action.sa_mask, signal);
+    for (const int signal : ending) {
+        struct sigaction now
+        {};
+        // An ignored signal (a closed pipe, the file size limit, or one the parent had
+        // ignored) stays ignored: it would end nothing.
+        g_caught[signal] = ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN
+                           && ::sigaction(signal, &action, &g_previous[signal]) == 0;
+    }
 }
 
 InterruptCleanup::~InterruptCleanup()
 {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (const int signal : CatchableEndingSignals())
+        if (std::exchange(g_caught[signal], false))
+            ::sigaction(signal, &g_previous[signal], nullptr);
 }
 
 bool InterruptArrived()

@@ -46,6 +46,8 @@ bool WriteStandardOutput(std::string_view text);
 // Writes UTF-8 text to standard error whole, as far as it takes it; the same encoding rule.
 void WriteStandardError(std::string_view text);
 
-// A closed pipe on standard output or standard error shows as a failed write instead of
-// killing the program before it can say so, clean up, or finish the file it converts.
-void IgnoreBrokenPipe();
+// A closed pipe on standard output or standard error, or a write past the file size limit
+// (`ulimit -f`: standard input kept in the temporary folder, standard output a file), shows
+// as a failed write instead of killing the program before it can say so, clean up, or
+// finish the file it converts.
+void IgnoreWriteSignals();

@@ -103,7 +103,8 @@ void WriteStandardError(std::string_view text)
     WriteAll(STDERR_FILENO, text);
 }
 
-void IgnoreBrokenPipe()
+void IgnoreWriteSignals()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }

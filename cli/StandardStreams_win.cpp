@@ -129,7 +129,8 @@ void WriteStandardError(std::string_view text)
     WriteText(STD_ERROR_HANDLE, text);
 }
 
-void IgnoreBrokenPipe()
+void IgnoreWriteSignals()
 {
-    // Windows has no such signal: a write to a closed pipe fails, and is reported.
+    // Windows has no such signals: a write to a closed pipe or past a limit fails, and is
+    // reported.
 }

@@ -1,32 +1,11 @@
 #include "DeferredSignals.h"
 
+#include "EndingSignals.h"
+
 #include <csignal>
 #include <mutex>
 
 namespace {
-
-// Every signal whose default action ends the program and that a handler may catch and
-// resume from. Filled in on first use: the real-time signals' numbers are known at run time.
-struct Held
-{
-    int signals[_NSIG] = {};
-    int count = 0;
-
-    Held()
-    {
-        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGVTALRM,
-                                 SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT})
-            signals[count++] = signal;
-        for (int signal = SIGRTMIN; signal <= SIGRTMAX && count < _NSIG; ++signal)
-            signals[count++] = signal;
-    }
-};
-
-const Held &HeldSignals()
-{
-    static const Held held;
-    return held;
-}
 
 std::mutex g_mutex;
 int g_holders = 0;
@@ -46,7 +25,7 @@ extern "C" void Hold(int signal)
 
 DeferredSignals::DeferredSignals()
 {
-    const Held &held = HeldSignals();
+    const std::span<const int> held = CatchableEndingSignals();
     const std::lock_guard lock(g_mutex);
     if (g_holders++ > 0)
         return;
@@ -56,10 +35,9 @@ DeferredSignals::DeferredSignals()
     action.sa_handler = Hold;
     action.sa_flags = SA_RESTART;
     ::sigemptyset(&action.sa_mask);
-    for (int i = 0; i < held.count; ++i)
-        ::sigaddset(&action.sa_mask, held.signals[i]);
-    for (int i = 0; i < held.count; ++i) {
-        const int signal = held.signals[i];
+    for (const int signal : held)
+        ::sigaddset(&action.sa_mask, signal);
+    for (const int signal : held) {
         g_held[signal] = 0;
         g_caught[signal] = false;
         struct sigaction now
@@ -73,17 +51,16 @@ DeferredSignals::DeferredSignals()
 
 DeferredSignals::~DeferredSignals()
 {
-    const Held &held = HeldSignals();
+    const std::span<const int> held = CatchableEndingSignals();
     const std::lock_guard lock(g_mutex);
     if (--g_holders > 0)
         return;
-    for (int i = 0; i < held.count; ++i)
-        if (g_caught[held.signals[i]])
-            ::sigaction(held.signals[i], &g_previous[held.signals[i]], nullptr);
+    for (const int signal : held)
+        if (g_caught[signal])
+            ::sigaction(signal, &g_previous[signal], nullptr);
     // Raised once the previous handlers are back: a program's own handler (the command
     // line's clean-up) runs as it would have.
-    for (int i = 0; i < held.count; ++i) {
-        const int signal = held.signals[i];
+    for (const int signal : held) {
         if (g_caught[signal] && g_held[signal] != 0) {
             g_held[signal] = 0;
             ::raise(signal);

@@ -1,14 +1,11 @@
 #pragma once
 
 // While one lives, anywhere in the process, every catchable signal whose default action
-// ends the program (an interrupt, a termination request, a hang-up, a quit, a closed pipe,
-// an alarm, the users' signals, a file size or processor time limit, the real-time signals
-// and the rest) is held back: a file overwritten in place is never left half old and half
-// new by them, and a file named for the run is removed before they end it. When the last
-// one ends, the dispositions that were set before are set again and each signal held back
-// is raised, to take the effect it would have had. A signal the process ignores stays
-// ignored and is not held. Faults that an instruction of the program itself raises (SEGV,
-// BUS, FPE, ILL, TRAP, SYS, ABRT) are not held: the instruction would only fault again.
+// ends the program (CatchableEndingSignals) is held back: a file overwritten in place is
+// never left half old and half new by them, and a file named for the run is removed before
+// they end it. When the last one ends, the dispositions that were set before are set again
+// and each signal held back is raised, to take the effect it would have had. A signal the
+// process ignores stays ignored and is not held.
 class DeferredSignals
 {
 public:

@@ -54,6 +54,7 @@ struct ProgramCase
     std::string err; // "{dir}" stands for the folder's absolute path
     std::string out = "";
     std::string input = "";
+    std::vector<int> closed = {}; // standard descriptors the program starts without
 };
 
 std::string Replaced(std::string text, const std::string &from, const std::string &to)
@@ -92,6 +93,7 @@ void RunCases(const std::vector<ProgramCase> &cases)
         ProgramSetup setup;
         setup.folder = dir.path();
         setup.input = c.input;
+        setup.closed = c.closed;
         std::vector<std::string> arguments;
         for (const std::string &argument : c.arguments)
             arguments.push_back(Replaced(argument, "{dir}", dir.path()));
@@ -189,6 +191,35 @@ TEST(CliProgram, ConvertsWithMoreFilesThanJobsAndReportsInArgumentOrder)
     RunCases({{"--jobs 1, 12 files", arguments, files, 1, err}});
     arguments.erase(arguments.begin(), arguments.begin() + 2);
     RunCases({{"as many jobs as processors, 12 files", arguments, files, 1, err}});
+}
+
+// Started without a standard stream (`2>&-`, `<&-`, `>&-`), as a cron job or a careless
+// script may start it: no file the run opens takes the stream's number, so no report line
+// is written into one. Every file converts whole, the status is the run's, and a line that
+// cannot be written is lost. Enough files that, with four jobs, one of them is open
+// whenever a line is written.
+TEST(CliProgram, AClosedStandardStreamTakesNoFile)
+{
+    std::vector<std::string> arguments = {"-v", "-j4"};
+    std::vector<FileState> files;
+    std::string err;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".csv";
+        arguments.push_back(name);
+        files.push_back({name, kVarnuFixture, kConverted});
+        err += Line(name + ": converted");
+    }
+    arguments.push_back("empty.csv");
+    files.push_back({"empty.csv", "", ""});
+    err += Line("empty.csv: " + kNoLines);
+    RunCases({
+        {"standard input closed", arguments, files, 1, err, "", "", {0}},
+        {"standard output closed", arguments, files, 1, err, "", "", {1}},
+        {"standard error closed", arguments, files, 1, "", "", "", {2}},
+        {"all three closed", arguments, files, 1, "", "", "", {0, 1, 2}},
+    });
 }
 
 TEST(CliProgram, RefusesAWrongCommandLine)
@@ -646,28 +677,56 @@ TEST(CliProgram, FiltersStandardInputInEachEncoding)
          "h\r2021-02-03,1,2,3,4,5\r2021-02-03,1,2,3,4,5"},
         {"--verbose", {"-v"}, {}, 0, Line("standard input: converted"), kOtherConverted, kOther},
         {"one line: an empty result", {}, {}, 0, "", "", "header only"},
-        {"empty: nothing on standard output", {}, {}, 1, Line(kNoLines), "", ""},
-        {"a byte-order mark alone", {}, {}, 1, Line(kNoLines), "", "\xFF\xFE"},
-        {"invalid UTF-8 after the mark", {}, {}, 1, Line(kNoLines), "", "\xEF\xBB\xBFh\n2020-01-10,\xFF\n"},
-        {"a NUL character: the message names the input",
-         {},
-         {},
-         1,
-         Line("Cannot convert file \"standard input\". Its text holds a NUL character, which a text file cannot "
-              "hold; a UTF-16 file needs a byte-order mark to be read as UTF-16."),
-         "",
-         Utf16(u"h\r\n", false).substr(2) + "2020-01-10\r\n"},
     });
 }
 
-TEST(CliProgram, FilterModeReportsAFailedWriteToStandardOutput)
+// Each failure of filter mode is a line that names standard input, as a file's names the
+// file; standard output gets nothing, and nothing is left in the temporary folder. Past the
+// file size limit the copy of the input fails as a write does, rather than the limit's
+// signal ending the program.
+TEST(CliProgram, FilterModeFailuresNameStandardInput)
 {
-    ProgramSetup setup;
-    setup.input = kVarnuFixture;
-    setup.outputPath = "/dev/full";
-    const ProgramResult result = RunProgram(kProgram, {}, setup);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Line("Stream write error."));
+    struct FilterCase
+    {
+        const char *title;
+        std::string input;
+        std::string message;
+        std::vector<int> closed = {};
+        std::string outputPath = "";
+        bool sizeLimit = false; // `ulimit -f` below the input's size
+    };
+    const std::string bigInput = "Date\n" + std::string(64 << 10, 'x') + "\n";
+    const FilterCase cases[] = {
+        {"empty", "", kNoLines},
+        {"a byte-order mark alone", "\xFF\xFE", kNoLines},
+        {"invalid UTF-8 after the mark", "\xEF\xBB\xBFh\n2020-01-10,\xFF\n", kNoLines},
+        {"a NUL character", Utf16(u"h\r\n", false).substr(2) + "2020-01-10\r\n",
+         "Cannot convert file \"standard input\". Its text holds a NUL character, which a text file cannot hold; "
+         "a UTF-16 file needs a byte-order mark to be read as UTF-16."},
+        {"no date first", "Date\n\"2020-01-10\",1\n",
+         "its first record does not start with a date, left as it is; --force converts it anyway"},
+        {"standard output full", kVarnuFixture, "Stream write error.", {}, "/dev/full"},
+        {"standard output closed", kVarnuFixture, "Stream write error.", {1}},
+        {"standard input closed", "", "Stream read error.", {0}},
+        {"the input past the file size limit", bigInput, "Stream write error.", {}, "", true},
+    };
+    for (const FilterCase &c : cases) {
+        SCOPED_TRACE(c.title);
+        TempDir temp;
+        ProgramSetup setup;
+        setup.input = c.input;
+        setup.closed = c.closed;
+        setup.outputPath = c.outputPath;
+        setup.environment = {"TMPDIR=" + temp.path()};
+        // Blocks of 512 bytes or of 1 KiB, as the shell counts them: below the input's size.
+        const ProgramResult result = c.sizeLimit
+                                         ? RunProgram("/bin/sh", {"-c", "ulimit -f 16 && exec \"$0\"", kProgram}, setup)
+                                         : RunProgram(kProgram, {}, setup);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, Line("standard input: " + c.message));
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ListFolder(temp.path()), "");
+    }
 }
 
 TEST(CliProgram, FilterModeLeavesNothingInTheTemporaryFolder)

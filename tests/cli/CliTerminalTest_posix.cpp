@@ -13,8 +13,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <csignal>
+#include <cstring>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,8 +45,9 @@ std::string Converted(int count)
 }
 
 // The program in filter mode, its standard input a pipe the test writes into, standard
-// output a file, standard error a pseudo-terminal or a pipe. Typed: "-" is given and the
-// input is typed on the terminal of standard error, without echo.
+// output a file (or, with no path, a pipe the test holds and does not read), standard error
+// a pseudo-terminal or a pipe. Typed: "-" is given and the input is typed on the terminal
+// of standard error, without echo.
 class SlowFilter
 {
 public:
@@ -71,9 +76,27 @@ public:
             err_ = pipeEnds[0];
             far = pipeEnds[1];
         }
-        const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int output = -1;
+        if (outputPath.empty()) {
+            int pipeEnds[2];
+            EXPECT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+            out_ = pipeEnds[0];
+            output = pipeEnds[1];
+        } else {
+            output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        }
         child_ = ::fork();
         if (child_ == 0) {
+            // No core file of a signal that makes one (QUIT, XCPU) in the test's folder.
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            // Every signal as a shell gives it to a program it starts in the foreground: a
+            // test run in the background has INT and QUIT ignored, which the program keeps.
+            for (int number = 1; number < NSIG; ++number)
+                ::signal(number, SIG_DFL);
+            sigset_t none;
+            ::sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::dup2(typed ? far : input[0], 0);
             ::dup2(output, 1);
             ::dup2(far, 2);
@@ -99,6 +122,8 @@ public:
     {
         if (input_ >= 0)
             ::close(input_);
+        if (out_ >= 0)
+            ::close(out_);
         if (child_ > 0)
             Wait();
         ::close(err_);
@@ -145,10 +170,19 @@ public:
 
     void Signal(int signal) { ::kill(child_, signal); }
 
+    // Waits until the result has begun to come out on standard output, the pipe: with more
+    // than the pipe takes and nobody reading it, the program stays there.
+    bool OutputBegun()
+    {
+        pollfd end{out_, POLLIN, 0};
+        return ::poll(&end, 1, 60'000) == 1;
+    }
+
     std::string err;
 
 private:
     pid_t child_ = -1;
+    int out_ = -1;
     int input_ = -1;
     int err_ = -1;
     bool typed_ = false;
@@ -232,28 +266,67 @@ TEST(CliTerminal, WithoutThreadsTheRunGoesOnWithoutABar)
     EXPECT_EQ(ReadBytes(output), Converted(1000));
 }
 
-TEST(CliTerminal, AnInterruptedFilterLeavesNothingInTheTemporaryFolder)
+// Waits until a program in filter mode, with TMPDIR at folder, has kept a first piece of
+// standard input in its file there; false if it has not within a minute. Told by the
+// system's notices of changes to the folders (inotify), without polling.
+bool WaitForKeptInput(const std::string &folder, std::size_t bytes)
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        TempDir dir;
-        TempDir temp;
-        SlowFilter run(false, dir.file("out.csv"), temp.path());
-        run.Write("Date,Open,High,Low,Close,Volume\n" + Records(1000));
-        // Until the program has made its folder and the file in it; standard input is still
-        // open, so the program cannot end before.
-        std::string listed;
-        for (int tries = 0; tries < 6000 && listed.find("input.csv") == std::string::npos; ++tries) {
-            const timespec wait{0, 10'000'000};
-            ::nanosleep(&wait, nullptr);
-            const std::string folder = ListFolder(temp.path());
-            listed = folder.empty() ? "" : ListFolder(temp.file(folder.substr(0, folder.find(' '))));
+    const int notices = ::inotify_init1(IN_CLOEXEC);
+    if (notices < 0 || ::inotify_add_watch(notices, folder.c_str(), IN_CREATE) < 0)
+        return false;
+    bool kept = false;
+    bool watched = false;
+    for (;;) {
+        const std::string listed = ListFolder(folder);
+        if (!listed.empty()) {
+            const std::string own = folder + "/" + listed.substr(0, listed.find(' '));
+            // Watched before its file is looked at: a change after the look is a notice.
+            if (!watched)
+                watched = ::inotify_add_watch(notices, own.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) >= 0;
+            struct stat file
+            {};
+            if (::stat((own + "/input.csv").c_str(), &file) == 0 && std::size_t(file.st_size) >= bytes) {
+                kept = true;
+                break;
+            }
         }
-        ASSERT_NE(listed.find("input.csv"), std::string::npos);
-        run.Signal(signal);
-        EXPECT_EQ(run.Wait(), 128 + signal);
-        EXPECT_EQ(ListFolder(temp.path()), "");
-        EXPECT_EQ(ReadBytes(dir.file("out.csv")), "");
+        pollfd end{notices, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&end, 1, 60'000) != 1 || ::read(notices, buffer, sizeof buffer) <= 0)
+            break;
+    }
+    ::close(notices);
+    return kept;
+}
+
+// Every signal that would end the program, and that a save holds back, removes the input
+// kept in the temporary folder and then ends the program as it would have: while standard
+// input comes in, and once it is all kept and converted, while the result goes out.
+TEST(CliTerminal, ASignalEndsAFilterWithNothingLeftInTheTemporaryFolder)
+{
+    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,  SIGALRM, SIGVTALRM,
+                           SIGXCPU, SIGPWR,  SIGPROF, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    const std::string header = "Date,Open,High,Low,Close,Volume\n";
+    for (const bool comingIn : {true, false}) {
+        for (const int signal : signals) {
+            SCOPED_TRACE(std::string(comingIn ? "while standard input comes in, " : "while the result goes out, ")
+                         + ::strsignal(signal));
+            TempDir temp;
+            // Output larger than a pipe holds.
+            SlowFilter run(false, "", temp.path());
+            run.Write(header + Records(1000));
+            if (comingIn) {
+                // Standard input stays open: the program cannot end before the signal.
+                ASSERT_TRUE(WaitForKeptInput(temp.path(), header.size()));
+            } else {
+                run.Write(Records(3000));
+                run.EndInput();
+                ASSERT_TRUE(run.OutputBegun());
+            }
+            run.Signal(signal);
+            EXPECT_EQ(run.Wait(), 128 + signal);
+            EXPECT_EQ(ListFolder(temp.path()), "");
+        }
     }
 }
 

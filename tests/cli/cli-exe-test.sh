@@ -147,7 +147,35 @@ run -v
 expect 0 "$p: standard input: converted\n" '2020.01.10,00:00,1,2,3,4\r\n2020.01.13,00:00,\r\n'
 : >in
 run
-expect 1 "$p: $no_lines\n" ""
+expect 1 "$p: standard input: $no_lines\n" ""
+
+# Started with a standard stream closed: no file the run opens takes its place, every file
+# converts whole, and a line that cannot be written is lost. Filter mode says which stream
+# failed, after standard input's name.
+for closed in 0 1 2; do
+  start "descriptor $closed closed: -v -j4 over several files"
+  names=
+  for i in 1 2 3 4 5 6 7 8; do printf "$varnu" >f$i.csv; names="$names f$i.csv"; done
+  # shellcheck disable=SC2086
+  case $closed in
+    0) wine "$exe" -v -j4 $names <&- >out 2>err ;;
+    1) wine "$exe" -v -j4 $names </dev/null >&- 2>err ;;
+    2) wine "$exe" -v -j4 $names </dev/null >out 2>&- ;;
+  esac
+  status=$?
+  [ "$status" = 0 ] || fail "exit status $status, not 0"
+  for name in $names; do holds "$name" "$brelloc"; done
+  [ "$closed" = 2 ] || [ "$(grep -c ': converted$' err)" = 8 ] || fail "standard error: $(od -c err | head -5)"
+  left=$(ls | grep -v -x -e 'f[1-8].csv' -e out -e err -e expected-file)
+  [ -z "$left" ] || fail "left beside the files: $left"
+done
+start "filter mode with standard output or input closed"
+printf "$other" | wine "$exe" >&- 2>err
+status=$?
+expect 1 "$p: standard input: Stream write error.\n"
+wine "$exe" <&- >out 2>err
+status=$?
+expect 1 "$p: standard input: Stream read error.\n" ""
 
 start "short options together, and - for standard input"
 printf "$varnu" >a.csv; printf "$other" >c.csv

@@ -12,6 +12,7 @@ struct ProgramSetup
     std::string outputPath;               // standard output into this file instead of captured
     bool unprivileged = false;            // as the user RunUnprivileged runs as, when the test is root
     std::vector<std::string> environment; // NAME=VALUE settings added to the test's own
+    std::vector<int> closed;              // standard descriptors (0, 1, 2) it starts without
 };
 
 struct ProgramResult

@@ -96,6 +96,8 @@ ProgramResult RunProgram(const std::string &program, const std::vector<std::stri
         ::dup2(input, 0);
         ::dup2(outFile >= 0 ? outFile : outPipe[1], 1);
         ::dup2(errPipe[1], 2);
+        for (const int fd : setup.closed)
+            ::close(fd);
         for (const std::string &setting : setup.environment)
             ::putenv(const_cast<char *>(setting.c_str()));
         if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0)
