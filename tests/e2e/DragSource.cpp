@@ -1,7 +1,8 @@
 // A window that drags the files named on its command line, as a file manager does: a press
-// of the left button on it starts the drag of their addresses (text/uri-list), which ends
+// of the left button on it and a move start the drag of their addresses (text/uri-list), which ends
 // where the button is let go. Prints "accepted" each time the window under the pointer
-// says it would take the drop, and "dropped" or "refused" when the drag is over; then ends.
+// says it would take the drop, and "dropped" or "refused" when the drag is over. It stays
+// until it is ended: the window that took the drop asks it for the addresses afterwards.
 // Usage: vb_drag_source FILE...
 
 #include <QApplication>
@@ -26,14 +27,17 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override
+    // As a file manager does: the drag starts once the pointer has moved with the button down.
+    void mousePressEvent(QMouseEvent *event) override { pressed_ = event->button() == Qt::LeftButton; }
+    void mouseMoveEvent(QMouseEvent *event) override
     {
-        if (event->button() != Qt::LeftButton)
+        if (!pressed_ || !(event->buttons() & Qt::LeftButton))
             return;
-        auto *data = new QMimeData;
-        data->setUrls(urls_);
+        pressed_ = false;
+        auto *files = new QMimeData;
+        files->setUrls(urls_);
         auto *drag = new QDrag(this);
-        drag->setMimeData(data);
+        drag->setMimeData(files);
         connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
             if (action != Qt::IgnoreAction) {
                 std::puts("accepted");
@@ -43,11 +47,11 @@ protected:
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
         std::puts(action == Qt::IgnoreAction ? "refused" : "dropped");
         std::fflush(stdout);
-        QApplication::quit();
     }
 
 private:
     QList<QUrl> urls_;
+    bool pressed_ = false;
 };
 
 } // namespace

@@ -44,9 +44,11 @@ window_named() {
   xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .
 }
 
-centre_of() {
+# The middle of a window, in its own coordinates: the position xdotool reports for a window
+# the window manager has framed may be the frame's.
+middle_of() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+  echo "$((WIDTH / 2)) $((HEIGHT / 2))"
 }
 
 active_is() {
@@ -64,29 +66,31 @@ drop() {
   "$source" "$@" >"$work/source.out" &
   source_pid=$!
   wait_for "the drag source" window_named 'vb drag source'
-  from=$(centre_of "$(window_named 'vb drag source')")
-  to=$(centre_of "$form")
-  # shellcheck disable=SC2086
-  xdotool mousemove --sync $from mousedown 1
-  # shellcheck disable=SC2086
-  set -- $from
-  fx=$1 fy=$2
-  # shellcheck disable=SC2086
-  set -- $to
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((fx + ($1 - fx) * step / 8)) $((fy + ($2 - fy) * step / 8))
+  drag_source=$(window_named 'vb drag source')
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$drag_source" --sync $(middle_of "$drag_source") mousedown 1
+  # The drag starts once the pointer moves with the button down, as in a file manager.
+  for _ in 1 2 3 4 5 6; do
+    xdotool mousemove_relative --sync -- -5 0
   done
-  # The pointer moving over the form brings the form's answer.
+  # shellcheck disable=SC2046
+  set -- $(middle_of "$form")
+  # Over the form, the pointer brings the form's answer.
   tries=0
   until said accepted; do
     tries=$((tries + 1))
     [ "$tries" -lt 300 ] || fail "the form did not take the drag of $names"
-    xdotool mousemove_relative --sync -- $((tries % 2 * 2 - 1)) 0
+    xdotool mousemove --window "$form" --sync $(($1 + tries % 2)) "$2"
     sleep 0.1
   done
   xdotool mouseup 1
   wait_for "the end of the drag" said dropped
-  wait "$source_pid" || fail "the drag source failed"
+}
+
+# Ends the drag source once the form has what it dropped.
+end_drag() {
+  kill "$source_pid"
+  wait "$source_pid" 2>/dev/null || true
   source_pid=''
 }
 
@@ -111,15 +115,18 @@ form=$(window_named "$TITLE")
 
 drop "$work/prices.csv"
 wait_for "the dropped file converted" cmp -s "$work/prices.csv" "$work/expected.csv"
+end_drag
 echo "a dropped file: converted"
 
 drop "$work/r.csv"
 answer_box Escape
+end_drag
 cmp -s "$work/r.csv" "$work/r-before.csv" || fail "the file without a date changed after Esc on the question"
 echo "a dropped file whose first record starts with no date: asked, left as it is after Esc"
 
 drop "$work/records"
 answer_box Return
+end_drag
 echo "a dropped folder: refused in a box"
 
 xdotool windowactivate --sync "$form" || true
