@@ -51,5 +51,6 @@ concept ApplicationObject = requires(T &application, const T &seen, const std::s
     { seen.title() } -> std::same_as<const std::string &>;
     application.setTitle(title);
     application.terminate();
+    T::ShowCurrentException();
 };
 

@@ -3,9 +3,12 @@
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "LayoutCheck.h"
+#include "WindowTexts.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 // What a run changes on the form, undone however the run ends.
 class MainFormLogic::RunState
@@ -33,19 +36,76 @@ private:
     bool buttonHadFocus_;
 };
 
+// A click or a drop being handled, its dialog and boxes included.
+class MainFormLogic::Busy
+{
+public:
+    explicit Busy(MainFormLogic &logic) : logic_(logic)
+    {
+        logic_.busy_ = true;
+        logic_.closing_ = false;
+    }
+    ~Busy() { logic_.busy_ = false; }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    MainFormLogic &logic_;
+};
+
+namespace {
+
+bool IsFolder(const std::string &fileName)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::u8string(fileName.begin(), fileName.end()), error);
+}
+
+} // namespace
+
 void MainFormLogic::Button1Click()
 {
+    if (busy_)
+        return;
+    const Busy busy(*this);
     if (!controls_.ExecuteOpenDialog()) {
         controls_.ShowMessage(kFileNotLoaded);
         return;
     }
+    Convert(controls_.ChosenFileName());
+}
+
+void MainFormLogic::FilesDropped(const std::vector<DroppedItem> &items)
+{
+    if (busy_)
+        return;
+    const Busy busy(*this);
+    for (const DroppedItem &item : items) {
+        if (closing_)
+            return;
+        try {
+            if (item.fileName.empty() || IsFolder(item.fileName))
+                throw NotAFileError(item.name);
+            controls_.ChooseFileName(item.name);
+            Convert(controls_.ChosenFileName());
+        } catch (...) {
+            controls_.ShowCurrentException();
+        }
+    }
+}
+
+void MainFormLogic::Convert(const std::string &fileName)
+{
     const RunState run(*this);
     // By reference: any copy the run makes of it keeps the one pacing.
     const std::function<void()> pump = controls_.Pump();
-    const std::string fileName = controls_.ChosenFileName();
     // Asked of the text the run loaded: what it converts is what the question was about.
     ConvertFile(fileName, controls_.MemoLines(), controls_.Gauge(), std::cref(pump), [&](const LineStarts &starts) {
-        return !StartsInBrellocLayout(starts.first) || controls_.AskQuestion(ConvertAgainQuestion(fileName));
+        if (StartsInBrellocLayout(starts.first) && !controls_.AskQuestion(ConvertAgainQuestion(fileName)))
+            return false;
+        // A text of one line converts to nothing: no record is lost.
+        return !starts.second || StartsWithVarnuDate(*starts.second)
+               || controls_.AskQuestion(NoDateQuestion(fileName, *starts.second));
     });
 }
 
@@ -53,6 +113,7 @@ bool MainFormLogic::CloseQuery()
 {
     if (!running_)
         return true;
+    closing_ = true;
     controls_.TerminateApplication();
     return false;
 }

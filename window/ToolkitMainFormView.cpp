@@ -41,6 +41,11 @@ std::string ToolkitMainFormView::ChosenFileName() const
     return form_.OpenDialog1->encodedFileName();
 }
 
+void ToolkitMainFormView::ChooseFileName(const std::string &name)
+{
+    form_.OpenDialog1->setFileName(name);
+}
+
 void ToolkitMainFormView::ShowMessage(const std::string &text)
 {
     showMessage(text);
@@ -49,6 +54,11 @@ void ToolkitMainFormView::ShowMessage(const std::string &text)
 bool ToolkitMainFormView::AskQuestion(const std::string &text)
 {
     return askQuestion(text);
+}
+
+void ToolkitMainFormView::ShowCurrentException()
+{
+    TApplication::ShowCurrentException();
 }
 
 void ToolkitMainFormView::SetButtonEnabled(bool enabled)

@@ -14,8 +14,10 @@ public:
 
     bool ExecuteOpenDialog() override;
     std::string ChosenFileName() const override;
+    void ChooseFileName(const std::string &name) override;
     void ShowMessage(const std::string &text) override;
     bool AskQuestion(const std::string &text) override;
+    void ShowCurrentException() override;
     void SetButtonEnabled(bool enabled) override;
     bool ButtonHasFocus() const override;
     void ReturnFocusToButton() override;

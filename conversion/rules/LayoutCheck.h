@@ -9,8 +9,9 @@
 // before anything is rewritten. The forms are ASCII; the units are the text's own (a
 // single-byte text's bytes each widened as it stands).
 
-// How much of a line the tests look at: the brelloc form and the unit after it.
-inline constexpr std::size_t kLineStartUnits = 17;
+// How much of a line the tests look at (the brelloc form and the unit after it), and as much
+// of a first record as the window quotes when the tests refuse it.
+inline constexpr std::size_t kLineStartUnits = 20;
 
 // The first kLineStartUnits units (or fewer) of a text's first two lines, without their breaks.
 struct LineStarts

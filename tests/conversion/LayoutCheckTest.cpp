@@ -96,24 +96,24 @@ TEST(LayoutCheck, ARunAsksOfTheTextItLoaded)
         std::u16string first;
         std::optional<std::u16string> second;
     } cases[] = {
-        {"CR LF", "Date,Open\r\n2020-01-10,1,2,3,4,5\r\n", u"Date,Open", u"2020-01-10,1,2,3,"},
-        {"LF", "Date,Open\n2020-01-10,1,2,3,4,5\n", u"Date,Open", u"2020-01-10,1,2,3,"},
+        {"CR LF", "Date,Open\r\n2020-01-10,1,2,3,4,5,6\r\n", u"Date,Open", u"2020-01-10,1,2,3,4,5"},
+        {"LF", "Date,Open\n2020-01-10,1,2,3,4,5,6\n", u"Date,Open", u"2020-01-10,1,2,3,4,5"},
         {"CR", "Date,Open\r2020/01/10\r", u"Date,Open", u"2020/01/10"},
         {"mixed", "Date,Open\r\r\n2020-01-10\n", u"Date,Open", u""},
-        {"a CR LF at a piece's end", std::string(4095, 'H') + "\r\n2020-01-10\r\n", std::u16string(17, u'H'),
-         u"2020-01-10"},
+        {"a CR LF at a piece's end", std::string(4095, 'H') + "\r\n2020-01-10\r\n",
+         std::u16string(kLineStartUnits, u'H'), u"2020-01-10"},
         {"a lone CR ending the text", "Date,Open\r", u"Date,Open", std::nullopt},
         {"UTF-8 with a mark",
          "\xEF\xBB\xBF"
-         "2020.01.10,00:00\r\n2020.01.13,00:00,1\r\n",
-         u"2020.01.10,00:00", u"2020.01.13,00:00,"},
+         "2020.01.10,00:00\r\n2020.01.13,00:00,1.5,2\r\n",
+         u"2020.01.10,00:00", u"2020.01.13,00:00,1.5"},
         {"UTF-16 LE", Utf16(u"Date\r\n\"1985-01-02\",3.18\r\n", false), u"Date", u"\"1985-01-02\",3.18"},
         {"UTF-16 BE beyond the code page", Utf16(u"D\u4E00\n2020-01-10\u4E00,1\n", true), u"D\u4E00",
          u"2020-01-10\u4E00,1"},
         {"one line", "Date,Open", u"Date,Open", std::nullopt},
         {"one line and its break", "Date,Open\r\n", u"Date,Open", std::nullopt},
         {"an empty second line", "Date\r\n\r\n2020-01-10,1\r\n", u"Date", u""},
-        {"a header longer than a piece", longHeader + "\r\n2020-01-10,1\r\n", std::u16string(17, u'H'),
+        {"a header longer than a piece", longHeader + "\r\n2020-01-10,1\r\n", std::u16string(kLineStartUnits, u'H'),
          u"2020-01-10,1"},
         {"a byte above ASCII",
          "\xE9t\xE9\r\n\xE9"

@@ -3,7 +3,8 @@ of it through AT-SPI. Prints the tree before, during and after a run, and checks
 names and the gauge's value, the value changes announced during a run (one per percentage at
 most), the Open dialog cancelled with Esc, the box closed with Enter, the question asked
 before a file already converted is converted again (read, answered No by Esc and by Enter,
-and by a held Enter key), and Alt+F4.
+and by a held Enter key), the question before a file whose first record starts with no date
+is converted (read, answered No by Esc and by a held Enter key), and Alt+F4.
 Runs on a display with a window manager and on a session bus of its own (with-xvfb --wm,
 dbus-run-session).
 
@@ -339,6 +340,43 @@ key("--repeat", "40", "--delay", "25", "Return")
 settle()
 if not converted():
     fail("a held Enter key converted the file again")
+
+# A file whose first record starts with no date, as R's write.csv writes it: the form asks
+# before the rewrite by position would break every record, and the screen reader reads the
+# question. Esc leaves the file as it is, and so does a held Enter key (No is the default).
+no_date_path = os.path.join(work, "r.csv")
+NO_DATE = b'"Date","Open"\r\n"1985-01-02",3.18,3.2,3.1,3.15\r\n'
+with open(no_date_path, "wb") as out:
+    out.write(NO_DATE)
+NO_DATE_QUESTION = ('The first record of "%s" does not start with a date (it starts with '
+                    '""1985-01-02",3.18,3."). Converting it overwrites the 5th and 8th character of '
+                    'every record. Convert it anyway?' % os.path.abspath(no_date_path))
+
+
+def left_alone():
+    with open(no_date_path, "rb") as done:
+        return done.read() == NO_DATE
+
+
+subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+key("Return")
+open_dialog("the Open dialog for the file without a date")
+key("ctrl+a")
+subprocess.run(["xdotool", "type", "--delay", "10", no_date_path], check=True)
+key("Return")
+box = wait_for("the question about the date", lambda: modal({"alert", "dialog"}, NO_DATE_QUESTION))
+wait_for("the focus in the question about the date", lambda: takes_keys(box))
+show("the question about the date:", box)
+key("Escape")
+wait_for("the question to close", lambda: modal({"alert", "dialog"}) is None)
+if not left_alone():
+    fail("the file without a date changed after Esc on the question")
+
+subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+key("--repeat", "40", "--delay", "25", "Return")
+settle()
+if not left_alone():
+    fail("a held Enter key converted the file without a date")
 
 # Alt+F4 closes the window and ends the program.
 subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)

@@ -69,6 +69,9 @@ QMessageBox *noteBox(QWidget *modal, BoxSeen &seen)
     seen.text = box->text();
     seen.icon = box->icon();
     seen.buttons = box->standardButtons();
+    seen.textFormat = box->textFormat();
+    seen.defaultButton = box->standardButton(box->defaultButton());
+    seen.escapeButton = box->standardButton(box->escapeButton());
     return box;
 }
 
@@ -91,5 +94,25 @@ ModalAnswerer::Answer pressEnter(BoxSeen &seen)
         QMessageBox *box = noteBox(modal, seen);
         QVERIFY2(box, "expected a message box");
         QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    };
+}
+
+ModalAnswerer::Answer pressEscape(BoxSeen &seen)
+{
+    return [&seen](QWidget *modal) {
+        QMessageBox *box = noteBox(modal, seen);
+        QVERIFY2(box, "expected a message box");
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    };
+}
+
+ModalAnswerer::Answer pressYes(BoxSeen &seen)
+{
+    return [&seen](QWidget *modal) {
+        QMessageBox *box = noteBox(modal, seen);
+        QVERIFY2(box, "expected a message box");
+        QAbstractButton *yes = box->button(QMessageBox::Yes);
+        QVERIFY(yes);
+        yes->click();
     };
 }

@@ -69,9 +69,16 @@ struct BoxSeen
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
 };
 
 // Notes what the message box shows and presses its OK button.
 ModalAnswerer::Answer pressOk(BoxSeen &seen);
 // Notes what the message box shows and presses Enter in it.
 ModalAnswerer::Answer pressEnter(BoxSeen &seen);
+// Notes what the message box shows and presses Esc in it.
+ModalAnswerer::Answer pressEscape(BoxSeen &seen);
+// Notes what the question box shows and presses its Yes button.
+ModalAnswerer::Answer pressYes(BoxSeen &seen);

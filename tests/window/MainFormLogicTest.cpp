@@ -1,5 +1,7 @@
 #include "MainFormLogic.h"
 
+#include "ConvertFile.h"
+#include "ErrorBoxText.h"
 #include "GaugeValue.h"
 #include "LineList.h"
 #include "ProgressGauge.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,8 +50,17 @@ public:
     bool questionAnswer = false;
     std::function<void()> onQuestion;
 
+    // Called when the dialog is shown, as the events a toolkit would process then.
+    std::function<void()> onDialog;
+    // Called when the form shows an error box.
+    std::function<void()> onError;
+
     std::vector<std::string> messages;
     std::vector<std::string> questions;
+    // The error boxes shown by the form itself: a dropped file's failure.
+    std::vector<std::string> errors;
+    // Questions and error boxes in the order they came.
+    std::vector<std::string> boxes;
     int dialogs = 0;
     int pumps = 0;
     int terminations = 0;
@@ -64,18 +76,29 @@ public:
     bool ExecuteOpenDialog() override
     {
         ++dialogs;
+        if (onDialog)
+            onDialog();
         if (dialogAnswer)
             chosen_ = *dialogAnswer;
         return dialogAnswer.has_value();
     }
     std::string ChosenFileName() const override { return chosen_; }
+    void ChooseFileName(const std::string &name) override { chosen_ = name; }
     void ShowMessage(const std::string &text) override { messages.push_back(text); }
     bool AskQuestion(const std::string &text) override
     {
         questions.push_back(text);
+        boxes.push_back("? " + text);
         if (onQuestion)
             onQuestion();
         return questionAnswer;
+    }
+    void ShowCurrentException() override
+    {
+        errors.push_back(ErrorBoxText(CurrentExceptionMessage()));
+        boxes.push_back("! " + errors.back());
+        if (onError)
+            onError();
     }
     void SetButtonEnabled(bool enabled) override
     {
@@ -283,4 +306,270 @@ TEST_F(MainFormLogicTest, AHeldEnterKeyConvertsTheFileOnce)
     EXPECT_EQ(controls.dialogs, 5);
     EXPECT_EQ(controls.questions.size(), 4u);
     EXPECT_EQ(controls.messages, std::vector<std::string>{});
+}
+
+namespace {
+
+// What a run without a question makes of the content.
+std::string ConvertedByPosition(const TempDir &folder, const std::string &content)
+{
+    const std::string path = folder.file("by position.csv");
+    WriteBytes(path, content);
+    LineList lines;
+    FakeGauge gauge;
+    ConvertFile(path, lines, gauge, [] {});
+    return ReadBytes(path);
+}
+
+std::string NoDateQuestionFor(const std::string &path, const std::string &start)
+{
+    return "The first record of \"" + path + "\" does not start with a date (" + start
+           + "). Converting it overwrites the 5th and 8th character of every record. Convert it anyway?";
+}
+
+const std::string kNoDate = "\"Date\",\"Open\",\"High\"\r\n\"1985-01-02\",3.18,3.2,3.1,3.15,100\r\n";
+
+} // namespace
+
+// The rewrite by position garbles every record of a file whose first record does not start
+// with a date: the form asks first, quoting the record's start with what would garble the box
+// escaped. No leaves the file, the memo and the gauge as they are and shows nothing; Yes
+// converts it as a run without the question would. A text of one line loses no record and is
+// not asked about, nor is a file whose records start with dates.
+TEST_F(MainFormLogicTest, AFirstRecordWithoutADateIsConvertedOnlyWhenTheUserSaysYes)
+{
+    const struct
+    {
+        const char *title;
+        std::string content;
+        // What the question says of the record's start; nothing where no question comes.
+        std::optional<std::string> start;
+    } cases[] = {
+        {"R's write.csv, quoted and cut", kNoDate, "it starts with \"\"1985-01-02\",3.18,3.\""},
+        {"a date with a time", "Date\r\n2020-01-10 00:00:00,1,2\r\n", "it starts with \"2020-01-10 00:00:00,\""},
+        {"a short date", "Date\r\n2020-1-10,1\r\n", "it starts with \"2020-1-10,1\""},
+        {"an empty record", "Date\r\n\r\n2020-01-10,1\r\n", "it is empty"},
+        {"control characters", "Date\r\n\x1B[31m\t2020-01-10\x7F\r\n",
+         "it starts with \"\\x1B[31m\\t2020-01-10\\x7F\""},
+        {"a right-to-left override",
+         "\xEF\xBB\xBF"
+         "Date\r\n\xE2\x80\xAE"
+         "2020-01-10\r\n",
+         "it starts with \"\\u202E2020-01-10\""},
+        {"a character cut in half",
+         "\xEF\xBB\xBF"
+         "Date\r\n"
+             + std::string(19, 'x') + "\xF0\x9F\x98\x80,1\r\n",
+         "it starts with \"" + std::string(19, 'x') + "\""},
+        {"a varnu file", kVarnu, std::nullopt},
+        {"slashes in the date", "Date\r\n2020/01/10,1,2\r\n", std::nullopt},
+        {"one line", "\"Date\",\"Open\"", std::nullopt},
+        {"one line and its break", "\"Date\",\"Open\"\r\n", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string byPosition = ConvertedByPosition(folder, c.content);
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(yes ? "Yes" : "No");
+            const std::string path = fixture(c.content);
+            controls.dialogAnswer = path;
+            controls.questionAnswer = yes;
+            controls.questions.clear();
+            controls.lines.SetText(u"Memo1");
+            controls.gauge.SetProgress(1);
+            logic.Button1Click();
+
+            if (!c.start) {
+                EXPECT_EQ(controls.questions, std::vector<std::string>{});
+                EXPECT_EQ(ReadBytes(path), byPosition);
+                continue;
+            }
+            EXPECT_EQ(controls.questions, std::vector<std::string>{NoDateQuestionFor(path, *c.start)});
+            EXPECT_EQ(ReadBytes(path), yes ? byPosition : c.content);
+            if (!yes) {
+                EXPECT_EQ(controls.lines.Text(), u"Memo1");
+                EXPECT_EQ(controls.gauge.Progress(), 1);
+            }
+            EXPECT_EQ(controls.messages, std::vector<std::string>{});
+            EXPECT_TRUE(controls.buttonEnabled);
+            EXPECT_FALSE(logic.Running());
+        }
+    }
+}
+
+// A held Enter key on a file without a date: Open, Enter in the dialog, Enter (No) on the
+// question, over and over. Nothing is converted.
+TEST_F(MainFormLogicTest, AHeldEnterKeyConvertsNoFileWithoutADate)
+{
+    const std::string path = fixture(kNoDate);
+    controls.dialogAnswer = path;
+    for (int i = 0; i < 5; ++i)
+        logic.Button1Click();
+
+    EXPECT_EQ(ReadBytes(path), kNoDate);
+    EXPECT_EQ(controls.questions.size(), 5u);
+    EXPECT_EQ(controls.memoRuns, 5);
+    EXPECT_EQ(controls.lines.Text(), u"Memo1");
+}
+
+// Dropped files are converted one after another, each as Open would convert it: the same
+// questions and error boxes, a failure or a No not stopping the next. What is no file is
+// refused in a box. The dialog offers the last file next.
+TEST_F(MainFormLogicTest, DroppedFilesAreConvertedOneAfterAnother)
+{
+    const std::string first = folder.file("first.csv");
+    const std::string noDate = folder.file("r.csv");
+    const std::string missing = folder.file("missing.csv");
+    const std::string subfolder = folder.file("records");
+    const std::string last = folder.file("last.csv");
+    WriteBytes(first, kVarnu);
+    WriteBytes(noDate, kNoDate);
+    WriteBytes(last, kVarnu);
+    std::filesystem::create_directory(PathOf(subfolder));
+    const std::string address = "https://example.org/prices.csv";
+
+    EXPECT_TRUE(logic.TakesDrops());
+    logic.FilesDropped(
+        {{first, first}, {subfolder, subfolder}, {noDate, noDate}, {address, ""}, {missing, missing}, {last, last}});
+
+    EXPECT_EQ(ReadBytes(first), kBrelloc);
+    EXPECT_EQ(ReadBytes(noDate), kNoDate);
+    EXPECT_EQ(ReadBytes(last), kBrelloc);
+    EXPECT_FALSE(std::filesystem::exists(PathOf(missing)));
+    ASSERT_EQ(controls.boxes.size(), 4u);
+    EXPECT_EQ(controls.boxes[0], "! Only files can be converted: \"" + subfolder + "\" is not a file.");
+    EXPECT_EQ(controls.boxes[1], "? " + NoDateQuestionFor(noDate, "it starts with \"\"1985-01-02\",3.18,3.\""));
+    EXPECT_EQ(controls.boxes[2], "! Only files can be converted: \"" + address + "\" is not a file.");
+    EXPECT_EQ(controls.boxes[3].rfind("! Cannot open file \"" + missing + "\". ", 0), 0u) << controls.boxes[3];
+    EXPECT_EQ(controls.ChosenFileName(), last);
+    EXPECT_EQ(controls.dialogs, 0);
+    EXPECT_EQ(controls.messages, std::vector<std::string>{});
+    EXPECT_EQ(controls.memoRuns, 4);
+    EXPECT_EQ(controls.gauge.PercentDone(), 100);
+    EXPECT_TRUE(controls.buttonEnabled);
+    EXPECT_TRUE(controls.buttonFocused);
+    EXPECT_FALSE(logic.Running());
+    EXPECT_TRUE(logic.TakesDrops());
+
+    // The dialog offers the dropped file: Open and Enter convert it again only after a Yes.
+    controls.dialogAnswer.reset();
+    controls.onDialog = [&] { controls.dialogAnswer = controls.ChosenFileName(); };
+    logic.Button1Click();
+    EXPECT_EQ(controls.questions.size(), 2u);
+    EXPECT_EQ(ReadBytes(last), kBrelloc);
+}
+
+// What is no local file is refused in a box that names it as a box can show it; nothing is
+// converted, and the dialog keeps its name.
+TEST_F(MainFormLogicTest, WhatIsNoFileIsRefusedInABox)
+{
+    const std::string subfolder = folder.file("records.csv");
+    std::filesystem::create_directory(PathOf(subfolder));
+    const struct
+    {
+        const char *title;
+        DroppedItem item;
+        std::string shown;
+    } cases[] = {
+        {"a folder", {subfolder, subfolder}, subfolder},
+        {"an address", {"https://example.org/prices.csv", ""}, "https://example.org/prices.csv"},
+        {"a text of two lines", {"2020-01-10\t1\r\n2020-01-13\x1B", ""}, "2020-01-10\\t1\\r\\n2020-01-13\\x1B"},
+        {"a long text", {std::string(300, 'a'), ""}, std::string(260, 'a') + "..."},
+        {"a text not in UTF-8",
+         {"a\xFF"
+          "b",
+          ""},
+         "a\xEF\xBF\xBD"
+         "b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        controls.errors.clear();
+        logic.FilesDropped({c.item});
+
+        EXPECT_EQ(controls.errors,
+                  std::vector<std::string>{"Only files can be converted: \"" + c.shown + "\" is not a file."});
+        EXPECT_EQ(controls.memoRuns, 0);
+        EXPECT_EQ(controls.ChosenFileName(), "");
+        EXPECT_EQ(controls.lines.Text(), u"Memo1");
+        EXPECT_TRUE(logic.TakesDrops());
+    }
+}
+
+// While a click or a drop is being handled (its dialog, its run, its question, its error box)
+// a drop is ignored, as a click on the disabled button is.
+TEST_F(MainFormLogicTest, ADropWhileBusyIsIgnored)
+{
+    const std::string other = folder.file("other.csv");
+    WriteBytes(other, kVarnu);
+    bool tookDrops = false;
+    const auto dropOther = [&] {
+        tookDrops = tookDrops || logic.TakesDrops();
+        logic.FilesDropped({{other, other}});
+    };
+    const struct
+    {
+        const char *title;
+        std::string content;
+        bool clicked;
+        std::function<void()> FakeControls::*when;
+    } cases[] = {
+        {"the click's dialog", kVarnu, true, &FakeControls::onDialog},
+        {"the click's run", kVarnu, true, &FakeControls::onPump},
+        {"the click's question", kNoDate, true, &FakeControls::onQuestion},
+        {"a drop's run", kVarnu, false, &FakeControls::onPump},
+        {"a drop's question", kNoDate, false, &FakeControls::onQuestion},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string path = fixture(c.content);
+        controls.onDialog = {};
+        controls.onPump = {};
+        controls.onQuestion = {};
+        controls.*c.when = dropOther;
+        controls.dialogAnswer = path;
+        controls.questionAnswer = true;
+        if (c.clicked)
+            logic.Button1Click();
+        else
+            logic.FilesDropped({{path, path}});
+
+        EXPECT_FALSE(tookDrops);
+        EXPECT_EQ(ReadBytes(other), kVarnu);
+        EXPECT_NE(ReadBytes(path), c.content);
+        EXPECT_TRUE(logic.TakesDrops());
+    }
+    // The error box of a dropped file, before the next one.
+    controls.onPump = {};
+    controls.onError = dropOther;
+    const std::string missing = folder.file("missing.csv");
+    const std::string path = fixture(kVarnu);
+    logic.FilesDropped({{missing, missing}, {path, path}});
+
+    EXPECT_EQ(controls.errors.size(), 1u);
+    EXPECT_FALSE(tookDrops);
+    EXPECT_EQ(ReadBytes(other), kVarnu);
+    EXPECT_EQ(ReadBytes(path), kBrelloc);
+}
+
+// A request to close during a dropped file's run ends the program once that file is saved:
+// the files after it are not started.
+TEST_F(MainFormLogicTest, ClosingDuringADroppedRunStartsNoFurtherFile)
+{
+    const std::string first = folder.file("first.csv");
+    const std::string second = folder.file("second.csv");
+    WriteBytes(first, kVarnu);
+    WriteBytes(second, kVarnu);
+    std::vector<bool> answers;
+    controls.onPump = [&] {
+        if (answers.empty())
+            answers.push_back(logic.CloseQuery());
+    };
+    logic.FilesDropped({{first, first}, {second, second}});
+
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(controls.terminations, 1);
+    EXPECT_EQ(ReadBytes(first), kBrelloc);
+    EXPECT_EQ(ReadBytes(second), kVarnu);
+    EXPECT_EQ(controls.memoRuns, 1);
 }

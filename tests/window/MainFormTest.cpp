@@ -8,12 +8,20 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +56,44 @@ private:
     std::function<void()> onPump_;
     QTimer timer_;
 };
+
+const QByteArray kNoDate = "\"Date\",\"Open\"\r\n\"1985-01-02\",3.18,3.2,3.1,3.15\r\n";
+
+QMimeData *localFiles(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+// Drags the data over the form and drops it there, as the platform hands a drop to the
+// widget under the pointer: whether the form took the drag, and then the drop.
+bool dropOnForm(QMimeData *data)
+{
+    const std::unique_ptr<QMimeData> owned(data);
+    const QPoint where = MainForm->Gauge1->geometry().center();
+    QDragEnterEvent enter(where, Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(MainForm, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(where, Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(MainForm, &drop);
+    return drop.isAccepted();
+}
+
+// Notes the name the open-file dialog offers and cancels it.
+ModalAnswerer::Answer noteOfferedName(QString &offered)
+{
+    return [&offered](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected the open-file dialog");
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    };
+}
 
 } // namespace
 
@@ -422,6 +468,128 @@ private slots:
             QVERIFY(answerer.unexpected().isEmpty());
             QVERIFY(MainForm->Button1->isEnabled());
         }
+    }
+
+    // A file dropped on the form is converted as Open converts it, and the dialog offers it
+    // next; several are converted one after another.
+    void aDroppedFileIsConvertedAsOpenWould()
+    {
+        QVERIFY(MainForm->acceptDrops());
+        // The memo, in view once the form is maximised, leaves drops to the form.
+        QVERIFY(!MainForm->Memo1->acceptDrops());
+        const QString first = fixture(kVarnu);
+        const QString second = fixture(kVarnu);
+        {
+            ModalAnswerer answerer{};
+            QVERIFY(dropOnForm(localFiles({first, second})));
+            QTRY_COMPARE(contentOf(second), kBrelloc);
+            QCOMPARE(contentOf(first), kBrelloc);
+            QCOMPARE(MainForm->Gauge1->PercentDone(), 100);
+            QCOMPARE(textOf(MainForm->Memo1->lines()), QString::fromLatin1(kBrelloc));
+            QVERIFY(MainForm->Button1->isEnabled());
+            QCOMPARE(MainForm->focusWidget(), MainForm->Button1);
+            QVERIFY(answerer.unexpected().isEmpty());
+        }
+        QString offered;
+        BoxSeen seen;
+        ModalAnswerer answerer{noteOfferedName(offered), pressOk(seen)};
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+        QCOMPARE(offered, second);
+        QCOMPARE(seen.text, QStringLiteral("File Not Loaded!"));
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // A file whose first record starts with no date: the question box, Esc as No, Yes converts.
+    void aFileWithoutADateIsConvertedOnlyAfterYes()
+    {
+        const QString path = fixture(kNoDate);
+        const QString question =
+            QStringLiteral("The first record of \"%1\" does not start with a date (it starts with "
+                           "\"\"1985-01-02\",3.18,3.\"). Converting it overwrites the 5th and 8th character of "
+                           "every record. Convert it anyway?")
+                .arg(path);
+        MainForm->Gauge1->SetProgress(40);
+        {
+            BoxSeen seen;
+            ModalAnswerer answerer{typeFileName(path), pressEscape(seen)};
+            QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+
+            QCOMPARE(seen.text, question);
+            QCOMPARE(seen.title, kTestTitle);
+            QCOMPARE(seen.icon, QMessageBox::Question);
+            QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(seen.defaultButton, QMessageBox::No);
+            QCOMPARE(seen.escapeButton, QMessageBox::No);
+            QCOMPARE(seen.textFormat, Qt::PlainText);
+            QCOMPARE(contentOf(path), kNoDate);
+            QCOMPARE(MainForm->Gauge1->Progress(), 40);
+            QCOMPARE(textOf(MainForm->Memo1->lines()), QStringLiteral("Memo1"));
+            QVERIFY(MainForm->Button1->isEnabled());
+            QVERIFY(answerer.allAnswered());
+            QVERIFY(answerer.unexpected().isEmpty());
+        }
+        BoxSeen seen;
+        ModalAnswerer answerer{pressYes(seen)};
+        QVERIFY(dropOnForm(localFiles({path})));
+        QTRY_VERIFY(answerer.allAnswered());
+        QTRY_VERIFY(contentOf(path) != kNoDate);
+        QCOMPARE(seen.text, question);
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // What is no local file is refused in an error box that shows it as it is.
+    void whatIsNoFileIsRefusedInABox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a folder") << "folder" << QString();
+        QTest::newRow("an address") << "address" << "https://example.org/prices.csv";
+        QTest::newRow("a text like markup") << "text" << "<b>2020-01-10</b>\\t1";
+    }
+    void whatIsNoFileIsRefusedInABox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        auto *data = new QMimeData;
+        if (kind == QLatin1String("folder")) {
+            shown = dir.filePath(QStringLiteral("records"));
+            QVERIFY(QDir().mkdir(shown));
+            data->setUrls({QUrl::fromLocalFile(shown)});
+        } else if (kind == QLatin1String("address")) {
+            data->setUrls({QUrl(shown)});
+        } else {
+            data->setText(QStringLiteral("<b>2020-01-10</b>\t1"));
+        }
+        BoxSeen seen;
+        ModalAnswerer answerer{pressOk(seen)};
+        QVERIFY(dropOnForm(data));
+        QTRY_VERIFY(seen.shown);
+
+        QCOMPARE(seen.text, QStringLiteral("Only files can be converted: \"%1\" is not a file.").arg(shown));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.title, kTestTitle);
+        QCOMPARE(seen.textFormat, Qt::PlainText);
+        QCOMPARE(textOf(MainForm->Memo1->lines()), QStringLiteral("Memo1"));
+        QVERIFY(MainForm->Button1->isEnabled());
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
+
+    // While a run goes on, a drag over the form is refused, as a click on the button is.
+    void aDropDuringARunIsRefused()
+    {
+        const QString path = fixture(kVarnu + "2020-01-13,1,2,3,4,5\r\n2020-01-14,1,2,3,4,5\r\n");
+        const QString other = fixture(kVarnu);
+        ModalAnswerer answerer{typeFileName(path)};
+        int taken = 0;
+        RunProbe probe([&] { taken += dropOnForm(localFiles({other})); });
+        QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QVERIFY(probe.pumps > 0);
+        QCOMPARE(taken, 0);
+        QCOMPARE(contentOf(other), kVarnu);
+        QCOMPARE(contentOf(path), kBrelloc + "2020.01.13,00:00,1,2,3,4\r\n2020.01.14,00:00,1,2,3,4\r\n");
+        QVERIFY(answerer.unexpected().isEmpty());
     }
 
 private:

@@ -45,7 +45,12 @@ void TApplication::endIfTerminating()
 
 void TApplication::handleException()
 {
-    showException(QString::fromStdString(CurrentExceptionMessage()));
+    ShowCurrentException();
+}
+
+void TApplication::ShowCurrentException()
+{
+    messageBox(QMessageBox::Critical, errorBoxText(QString::fromStdString(CurrentExceptionMessage())));
 }
 
 void TApplication::showException(const QString &message)
@@ -66,6 +71,7 @@ int TApplication::messageBox(QMessageBox::Icon icon, const QString &text)
     const ModalReturn back(owner);
     QMessageBox box(icon, instance() ? QString::fromStdString(instance()->title()) : QString(), text, QMessageBox::Ok,
                     owner);
+    box.setTextFormat(Qt::PlainText);
     return box.exec();
 }
 
@@ -76,6 +82,7 @@ int TApplication::questionBox(const QString &text)
         owner = instance()->mainForm();
     QMessageBox box(QMessageBox::Question, instance() ? QString::fromStdString(instance()->title()) : QString(), text,
                     QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec();

@@ -63,12 +63,15 @@ public:
 
     // Shows the exception being handled in the error box.
     void handleException();
+    // The same wherever no application object is at hand.
+    static void ShowCurrentException();
     void showException(const QString &message);
 
     // The message as the error box shows it: with "." appended when its last character
     // comes after "." in character order.
     static QString errorBoxText(const QString &message);
 
+    // A box's text is plain: a path or a file's text that looks like markup shows as it is.
     static int messageBox(QMessageBox::Icon icon, const QString &text);
     // Yes and No, with No the default and the answer to Esc; returns the button chosen.
     static int questionBox(const QString &text);

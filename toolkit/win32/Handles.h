@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <type_traits>
@@ -105,3 +106,10 @@ struct HookDeleter
     void operator()(HHOOK hook) const { UnhookWindowsHookEx(hook); }
 };
 using UniqueHook = std::unique_ptr<std::remove_pointer_t<HHOOK>, HookDeleter>;
+
+// A drop handed over by WM_DROPFILES: its receiver gives its memory back.
+struct DropFinisher
+{
+    void operator()(HDROP drop) const { DragFinish(drop); }
+};
+using UniqueDrop = std::unique_ptr<std::remove_pointer_t<HDROP>, DropFinisher>;

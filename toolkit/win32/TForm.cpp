@@ -70,6 +70,31 @@ void TForm::Close()
     SendMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
+void TForm::AcceptFiles()
+{
+    DragAcceptFiles(Handle(), TRUE);
+}
+
+namespace {
+
+// The paths a drop holds; the drop's memory is given back however the reading ends.
+std::vector<std::string> DroppedPaths(HDROP drop)
+{
+    const UniqueDrop finish(drop);
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+        if (!path.empty())
+            paths.push_back(Narrow(path));
+    }
+    return paths;
+}
+
+} // namespace
+
 void TForm::AddControl(Window &control, int tabOrder)
 {
     SendMessageW(control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -131,6 +156,9 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         Resized();
+        return 0;
+    case WM_DROPFILES:
+        FilesDropped(DroppedPaths(reinterpret_cast<HDROP>(wParam)));
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {

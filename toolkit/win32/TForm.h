@@ -3,6 +3,7 @@
 #include "FormDescription.h"
 #include "Window.h"
 
+#include <string>
 #include <vector>
 
 // A top-level window built from its form description: caption, client size and font, scaled
@@ -37,6 +38,11 @@ protected:
     // Whether the form may close now.
     virtual bool CloseQuery() { return true; }
     virtual void Resized() {}
+
+    // Files dropped on the form (or on a control of it) from the shell come to FilesDropped,
+    // as paths in UTF-8, once AcceptFiles has been called.
+    void AcceptFiles();
+    virtual void FilesDropped(const std::vector<std::string> &paths) { (void)paths; }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -7,8 +7,15 @@
 #include "TOpenDialog.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QUrl>
+
+#include <vector>
 
 TMainForm *MainForm = nullptr;
 
@@ -31,6 +38,10 @@ TMainForm::TMainForm(QWidget *parent) : TForm(parent)
     setMinimumSize(designedSize_);
 
     bindEvent(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+
+    // The memo would take a dropped text as an edit: whatever is dropped on it goes to the form.
+    Memo1->setAcceptDrops(false);
+    setAcceptDrops(true);
 }
 
 // The form's font is given in points; like the screen it was designed on, take the nearest
@@ -94,4 +105,54 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::Button1Click([[maybe_unused]] QObject *Sender)
 {
     logic_.Button1Click();
+}
+
+namespace {
+
+// What a drop brings: its files and addresses, else its text.
+std::vector<DroppedItem> DroppedItems(const QMimeData &data)
+{
+    std::vector<DroppedItem> items;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile()) {
+            const QString path = url.toLocalFile();
+            items.push_back({path.toStdString(), QFile::encodeName(path).toStdString()});
+        } else {
+            items.push_back({url.toDisplayString().toStdString(), {}});
+        }
+    }
+    if (items.empty() && data.hasText())
+        items.push_back({data.text().toStdString(), {}});
+    return items;
+}
+
+} // namespace
+
+// Files, addresses and texts are taken, so that what is no file can be refused in words; a
+// drag over the form while it converts or asks is shown as refused.
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (logic_.TakesDrops() && (event->mimeData()->hasUrls() || event->mimeData()->hasText()))
+        event->acceptProposedAction();
+}
+
+// The drop is taken at once and converted once the event loop is back: the program that
+// dragged is not kept waiting through the run and its questions.
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    if (!logic_.TakesDrops())
+        return;
+    std::vector<DroppedItem> items = DroppedItems(*event->mimeData());
+    if (items.empty())
+        return;
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this,
+        [this, items = std::move(items)] {
+            if (TApplication *application = TApplication::instance())
+                application->dispatch([&] { logic_.FilesDropped(items); });
+            else
+                logic_.FilesDropped(items);
+        },
+        Qt::QueuedConnection);
 }

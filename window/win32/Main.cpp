@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 TMainForm *MainForm = nullptr;
 
@@ -43,6 +44,7 @@ TMainForm::TMainForm() : TForm(kMainFormDescription)
         throw std::logic_error("Main.ui lacks a control of the form");
     openDialog_ = std::make_unique<TOpenDialog>(Handle());
     OpenDialog1 = openDialog_.get();
+    AcceptFiles();
 }
 
 TMainForm::~TMainForm() = default;
@@ -64,4 +66,13 @@ void TMainForm::Resized()
 {
     if (Memo1)
         Memo1->viewChanged();
+}
+
+// The shell hands over paths alone: what is no file among them is a folder.
+void TMainForm::FilesDropped(const std::vector<std::string> &paths)
+{
+    std::vector<DroppedItem> items;
+    for (const std::string &path : paths)
+        items.push_back({path, path});
+    logic_.FilesDropped(items);
 }

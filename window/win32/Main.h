@@ -5,6 +5,8 @@
 #include "ToolkitMainFormView.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class TButton;
 class TGauge;
@@ -31,6 +33,8 @@ public:
 protected:
     bool CloseQuery() override;
     void Resized() override;
+    // A file dropped anywhere on the form is converted as Open would convert it.
+    void FilesDropped(const std::vector<std::string> &paths) override;
 
 private:
     // The components, owned by the form and destroyed before its window.

@@ -150,6 +150,8 @@ BOOL CALLBACK NoteBoxChild(HWND child, LPARAM parameter)
     } else if (name == L"Button") {
         ++seen->buttons;
         seen->okButton = seen->okButton || GetDlgCtrlID(child) == IDOK;
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            seen->defaultButton = GetDlgCtrlID(child);
     }
     return TRUE;
 }
@@ -170,6 +172,27 @@ ModalAnswerer::Answer PressOk(BoxSeen &seen)
         EnumChildWindows(modal, &NoteBoxChild, reinterpret_cast<LPARAM>(&seen));
         Press(modal, IDOK);
     };
+}
+
+ModalAnswerer::Answer AnswerBox(BoxSeen &seen, int id)
+{
+    return [&seen, id](HWND modal) {
+        if (IsOpenDialog(modal)) {
+            Press(modal, IDCANCEL);
+            ADD_FAILURE() << "expected a message box, not the Open dialog";
+            return;
+        }
+        seen.shown = true;
+        seen.title = WindowText(modal);
+        seen.text = WindowText(GetDlgItem(modal, 0xFFFF));
+        EnumChildWindows(modal, &NoteBoxChild, reinterpret_cast<LPARAM>(&seen));
+        Press(modal, id);
+    };
+}
+
+HICON QuestionIcon()
+{
+    return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_QUESTION));
 }
 
 HICON ErrorIcon()

@@ -64,10 +64,18 @@ struct BoxSeen
     HICON icon = nullptr;
     int buttons = 0;
     bool okButton = false;
+    // The id of the default button.
+    int defaultButton = 0;
 };
 
 // Notes what the message box shows and presses its OK button.
 ModalAnswerer::Answer PressOk(BoxSeen &seen);
+// Notes what the message box shows and sends it the command of the button id; IDCANCEL is
+// what Esc sends.
+ModalAnswerer::Answer AnswerBox(BoxSeen &seen, int id);
+
+// The system's question icon, as a box with MB_ICONQUESTION shows it.
+HICON QuestionIcon();
 
 // The system's error icon, as a box with MB_ICONERROR shows it.
 HICON ErrorIcon();

@@ -7,12 +7,16 @@
 #include "TButton.h"
 #include "TGauge.h"
 #include "TMemo.h"
+#include "TOpenDialog.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
+#include <shlobj.h>
 
+#include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,30 @@ void Click()
 std::string MemoWindowText()
 {
     return WindowText(MainForm->Memo1->Handle());
+}
+
+const std::string kNoDate = "\"Date\",\"Open\"\r\n\"1985-01-02\",3.18,3.2,3.1,3.15\r\n";
+
+// Drops the paths on the form as the shell does: WM_DROPFILES with a DROPFILES block holding
+// the wide paths, each ended by a NUL and the list by one more. The form gives it back.
+void DropFiles(const std::vector<std::filesystem::path> &paths)
+{
+    std::wstring list;
+    for (const std::filesystem::path &path : paths) {
+        list += path.wstring();
+        list += L'\0';
+    }
+    list += L'\0';
+    const std::size_t bytes = list.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+    ASSERT_NE(memory, nullptr);
+    auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = {10, 10};
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), bytes);
+    GlobalUnlock(memory);
+    SendMessageW(MainForm->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
 } // namespace
@@ -334,6 +362,85 @@ TEST_F(MainFormTest, AFailedRunLeavesTheFormReadyForTheNext)
         EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
         EXPECT_TRUE(MainForm->Button1->Enabled());
     }
+}
+
+// Files dropped from the shell are converted as Open converts them, one after another, and
+// the dialog offers the last of them next. A folder among them is refused in an error box.
+TEST_F(MainFormTest, DroppedFilesAreConvertedAsOpenWould)
+{
+    EXPECT_TRUE(GetWindowLongPtrW(MainForm->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    const auto first = fixture(kVarnu);
+    const auto subfolder = folder.file("records");
+    std::filesystem::create_directory(subfolder);
+    const auto second = fixture(kVarnu + kTwoMore);
+    BoxSeen seen;
+    ModalAnswerer answerer{PressOk(seen)};
+    DropFiles({first, subfolder, second});
+
+    EXPECT_EQ(ReadBytes(first), kBrelloc);
+    EXPECT_EQ(ReadBytes(second), kBrelloc + kTwoMoreConverted);
+    EXPECT_EQ(seen.text, "Only files can be converted: \"" + PathText(subfolder) + "\" is not a file.");
+    EXPECT_EQ(seen.icon, ErrorIcon());
+    EXPECT_EQ(seen.title, kTestTitle);
+    EXPECT_EQ(MainForm->OpenDialog1->fileName(), PathText(second));
+    EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
+    EXPECT_EQ(TextOf(MainForm->Memo1->lines()), kBrelloc + kTwoMoreConverted);
+    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+// A file whose first record starts with no date is converted only after Yes on the question:
+// No the default, Esc as No.
+TEST_F(MainFormTest, AFileWithoutADateIsConvertedOnlyAfterYes)
+{
+    const auto path = fixture(kNoDate);
+    const std::string question = "The first record of \"" + PathText(path)
+                                 + "\" does not start with a date (it starts with \"\"1985-01-02\",3.18,3.\"). "
+                                   "Converting it overwrites the 5th and 8th character of every record. Convert it "
+                                   "anyway?";
+    MainForm->Gauge1->SetProgress(40);
+    for (const int answer : {IDCANCEL, IDNO}) {
+        SCOPED_TRACE(answer);
+        BoxSeen seen;
+        ModalAnswerer answerer{TypeFileName(path), AnswerBox(seen, answer)};
+        Click();
+
+        EXPECT_EQ(seen.text, question);
+        EXPECT_EQ(seen.title, kTestTitle);
+        EXPECT_EQ(seen.icon, QuestionIcon());
+        EXPECT_EQ(seen.buttons, 2);
+        EXPECT_EQ(seen.defaultButton, IDNO);
+        EXPECT_EQ(ReadBytes(path), kNoDate);
+        EXPECT_EQ(MainForm->Gauge1->Progress(), 40);
+        EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
+        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_TRUE(answerer.allAnswered());
+        EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+    }
+    BoxSeen seen;
+    ModalAnswerer answerer{AnswerBox(seen, IDYES)};
+    DropFiles({path});
+    EXPECT_EQ(seen.text, question);
+    EXPECT_NE(ReadBytes(path), kNoDate);
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
+}
+
+// While a run goes on, a drop converts nothing, as a click on the disabled button does not.
+TEST_F(MainFormTest, ADropDuringARunIsRefused)
+{
+    const auto path = fixture(kVarnu + kTwoMore);
+    const auto other = fixture(kVarnu);
+    RunProbe probe([&] { DropFiles({other}); });
+    ModalAnswerer answerer{TypeFileName(path, [&] { probe.arm(); })};
+    Click();
+
+    EXPECT_EQ(probe.pumps, 1);
+    EXPECT_EQ(ReadBytes(path), kBrelloc + kTwoMoreConverted);
+    EXPECT_EQ(ReadBytes(other), kVarnu);
+    EXPECT_EQ(MainForm->OpenDialog1->fileName(), PathText(path));
+    EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
 }
 
 // Closing only asks the program to end once the click has returned to the main loop, so the
