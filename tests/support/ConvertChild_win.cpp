@@ -7,11 +7,13 @@
 // STEP: "load" (the file is being counted), "loop" (half its lines are rewritten), "save"
 // (all of them are, nothing is saved yet), "replace" (the new file is complete, flushed and
 // still marked for deletion, the target not yet touched), "replaced" (the new file has taken
-// the target's name), or "none". The last two are found where the save calls the system:
-// the child puts its own functions in its import table in place of the system's. At
-// "flush" (the new file is about to go to disk) the child does not stop for good: it says so,
-// waits for a line on its standard input, and goes on, so that a test can act on the file
-// at that moment; it then ends as "none" does, or says the error and exits 1.
+// the target's name), "reopen" (the file is opened for reading a second time, as a failed
+// save reads its text again), or "none". The last three are found where the run calls the
+// system: the child puts its own functions in its import table in place of the system's. At
+// "flush" (the new file is about to go to disk), and at any step written with a "+" after it
+// ("loop+"), the child does not stop for good: it says the step, waits for a line on its
+// standard input, and goes on, so that a test can act on the file at that moment; it then
+// ends as "none" does, or says the error and exits 1.
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "GaugeValue.h"
@@ -35,22 +37,21 @@ void Say(const std::string &step)
     ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
-// Tells the step and waits for the end the test brings.
+// Tells the step and waits there: for a line on standard input where the step was asked for
+// with a "+" after it, or is "flush", and then goes on, never to stop there again; else for
+// the end the test brings.
 void StopAt(const char *step)
 {
-    if (g_stopAt != step)
+    static bool passed = false;
+    const bool pause = g_stopAt == std::string(step) + "+" || (g_stopAt == step && g_stopAt == "flush");
+    if ((!pause && g_stopAt != step) || passed)
         return;
+    passed = pause;
     Say(step);
-    for (;;)
-        ::Sleep(INFINITE);
-}
-
-// Tells the step and waits for a line on standard input before going on.
-void PauseAt(const char *step)
-{
-    if (g_stopAt != step)
-        return;
-    Say(step);
+    if (!pause) {
+        for (;;)
+            ::Sleep(INFINITE);
+    }
     char c = 0;
     DWORD got = 0;
     while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
@@ -60,6 +61,8 @@ void PauseAt(const char *step)
 decltype(&::SetFileInformationByHandle) g_setFileInformation;
 decltype(&::MoveFileExW) g_moveFile;
 decltype(&::FlushFileBuffers) g_flushFile;
+decltype(&::CreateFileW) g_createFile;
+int g_readingOpens = 0;
 
 bool IsRename(FILE_INFO_BY_HANDLE_CLASS kind)
 {
@@ -89,8 +92,19 @@ BOOL WINAPI InterceptedMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
 
 BOOL WINAPI InterceptedFlushFile(HANDLE file)
 {
-    PauseAt("flush");
+    StopAt("flush");
     return g_flushFile(file);
+}
+
+// The file opened for reading alone: the first time to load it, the second to read its text
+// again after a failed save.
+HANDLE WINAPI InterceptedCreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                    DWORD disposition, DWORD flags, HANDLE model)
+{
+    const HANDLE file = g_createFile(name, access, share, security, disposition, flags, model);
+    if (file != INVALID_HANDLE_VALUE && access == GENERIC_READ && ++g_readingOpens == 2)
+        StopAt("reopen");
+    return file;
 }
 
 class Gauge : public ProgressGauge
@@ -130,6 +144,7 @@ int wmain(int argc, wchar_t **argv)
     g_setFileInformation = Intercept("SetFileInformationByHandle", &InterceptedSetFileInformation);
     g_moveFile = Intercept("MoveFileExW", &InterceptedMoveFile);
     g_flushFile = Intercept("FlushFileBuffers", &InterceptedFlushFile);
+    g_createFile = Intercept("CreateFileW", &InterceptedCreateFile);
     LineList lines;
     Gauge gauge;
     try {
