@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // How a run shares the file it converts with other handles on it.
 enum class FileSharing {
@@ -51,7 +52,11 @@ public:
 
     // The identity of the file open as handle (a descriptor on POSIX, a HANDLE on Windows),
     // opened through path. On POSIX the file is then looked for by its real name in its
-    // folder; where it is not found there, the identity has no folder (Folder() is -1).
+    // folder; where it is not found there, the identity has no folder (Folder() is -1). On
+    // Windows the file is marked as this process's, by path and by its volume and index,
+    // while any copy of the identity lives: where a run of another process holds either
+    // mark, "Cannot open file ..." is thrown with the system's text for a sharing violation.
+    // With handle -1 (nothing open yet) only the path is marked.
     static FileAsRead OfOpenFile(std::intptr_t handle, const std::string &path);
 
     // What the system tells now of the file open as handle; false where it cannot tell.
@@ -100,6 +105,8 @@ private:
         std::string name;
         State state;
         int folderError;
+        // Windows: the names of the file's marks as this process's (see OfOpenFile).
+        std::vector<std::string> marks;
     };
 
     std::shared_ptr<const Held> held_;

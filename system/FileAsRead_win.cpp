@@ -1,17 +1,92 @@
 #include "FileAsRead.h"
 
+#include "Exception.h"
 #include "Win32Handle.h"
 #include "Win32Text.h"
 
+#include <cstdio>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <windows.h>
+
+namespace {
+
+// The marks this process holds, by name, with how many identities hold each: a run that
+// loads its file again (a one pass that could not go on) still holds its first identity,
+// and must not find its own mark in the way.
+std::mutex g_marksGuard;
+std::map<std::string, std::pair<std::size_t, HANDLE>> g_marks;
+
+// A mark of a file as converted by a run: a named event of the session, which lives while
+// any process holds a handle to it, so that it goes with a run however the run ends. By the
+// file's volume and index, or by the full path it is opened through (hashed: a name of the
+// object space holds no backslash).
+std::string MarkName(const FileAsRead::State &state)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\varnu2brelloc.%llx.%llx", static_cast<unsigned long long>(state.device),
+                  static_cast<unsigned long long>(state.index));
+    return name;
+}
+
+std::string MarkName(const std::string &path)
+{
+    std::uint64_t hash = 14695981039346656037u;
+    for (const wchar_t unit : FullPath(path)) {
+        hash ^= static_cast<std::uint64_t>(unit);
+        hash *= 1099511628211u;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\varnu2brelloc.path.%llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+// Takes the mark for this process: true, or false where it cannot be made (the file is then
+// not marked so); throws the open error for path where a run of another process holds it.
+bool Mark(const std::string &name, const std::string &path)
+{
+    const std::lock_guard<std::mutex> lock(g_marksGuard);
+    if (const auto ours = g_marks.find(name); ours != g_marks.end()) {
+        ++ours->second.first;
+        return true;
+    }
+    ::SetLastError(ERROR_SUCCESS);
+    const HANDLE mark = ::CreateEventW(nullptr, TRUE, FALSE, Widen(name).c_str());
+    const DWORD error = ::GetLastError();
+    // Another user's mark is there where we may not open it.
+    if ((mark != nullptr && error == ERROR_ALREADY_EXISTS) || (mark == nullptr && error == ERROR_ACCESS_DENIED)) {
+        if (mark != nullptr)
+            ::CloseHandle(mark);
+        throw OpenError(path, SystemErrorText(ERROR_SHARING_VIOLATION));
+    }
+    if (mark == nullptr)
+        return false;
+    g_marks.emplace(name, std::make_pair(std::size_t(1), mark));
+    return true;
+}
+
+void Unmark(const std::string &name)
+{
+    const std::lock_guard<std::mutex> lock(g_marksGuard);
+    if (const auto at = g_marks.find(name); at != g_marks.end() && --at->second.first == 0) {
+        ::CloseHandle(at->second.second);
+        g_marks.erase(at);
+    }
+}
+
+} // namespace
 
 FileAsRead::Held::Held(std::intptr_t folderHandle, std::intptr_t fileHandle, std::string ownName,
                        const State &stateRead, int error)
     : folder(folderHandle), file(fileHandle), name(std::move(ownName)), state(stateRead), folderError(error)
 {}
 
-FileAsRead::Held::~Held() = default;
+FileAsRead::Held::~Held()
+{
+    for (const std::string &mark : marks)
+        Unmark(mark);
+}
 
 bool FileAsRead::StateOf(std::intptr_t handle, State &state)
 {
@@ -43,12 +118,21 @@ bool FileAsRead::StateAt(std::intptr_t, const std::string &, State &)
 }
 
 // The file is opened again by its path, without sharing, right before it is replaced: the
-// state is compared there.
-FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &)
+// state is compared there. Until then the file is marked as this run's, so that a run of
+// another process yields at once: two runs that each hold the file open when the other
+// would replace it would both fail. The mark by path comes first, so that such a run need
+// not open the file at all to yield (Wine refuses a rename while any handle is open on the
+// file).
+FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
 {
     State state;
-    StateOf(handle, state);
+    const bool known = StateOf(handle, state);
+    const auto held = std::make_shared<Held>(-1, -1, std::string(), state);
+    for (const std::string &mark : {MarkName(path), known ? MarkName(state) : std::string()}) {
+        if (!mark.empty() && Mark(mark, path))
+            held->marks.push_back(mark);
+    }
     FileAsRead identity;
-    identity.held_ = std::make_shared<const Held>(-1, -1, std::string(), state);
+    identity.held_ = held;
     return identity;
 }

@@ -19,19 +19,36 @@ HANDLE HandleOf(std::intptr_t handle)
 
 FileReader::FileReader(const std::string &path, FileSharing sharing) : path_(path)
 {
+    const std::wstring apiPath = ApiPath(path);
+    // The file is marked as this run's by its path before it is opened at all, then by what
+    // it is through a handle that reads nothing: a run of another process that holds a mark
+    // yields here, without a handle that would keep the other's save from holding or
+    // replacing the file.
+    const FileAsRead byPath = FileAsRead::OfOpenFile(-1, path);
+    FileAsRead marked;
+    if (const Win32Handle look(::CreateFileW(apiPath.c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        look.valid()) {
+        // A device (CON, NUL, COM1) or a pipe opens without waiting, but is no file to convert.
+        if (::GetFileType(look.get()) != FILE_TYPE_DISK)
+            throw OpenError(path, SystemErrorText(ERROR_INVALID_NAME));
+        marked = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(look.get()), path);
+    }
     // Sharing reading only: a file another process has open for writing is refused, and
     // no writer can open it while we read. A folder is refused by the system itself.
-    Win32Handle file(::CreateFileW(ApiPath(path).c_str(), GENERIC_READ, ReadShareMode(sharing), nullptr, OPEN_EXISTING,
+    Win32Handle file(::CreateFileW(apiPath.c_str(), GENERIC_READ, ReadShareMode(sharing), nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         throw OpenError(path, LastErrorText());
-    // A device (CON, NUL, COM1) or a pipe opens without waiting, but is no file to convert.
     if (::GetFileType(file.get()) != FILE_TYPE_DISK)
         throw OpenError(path, SystemErrorText(ERROR_INVALID_NAME));
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(file.get(), &size))
         throw OpenError(path, LastErrorText());
     size_ = static_cast<std::size_t>(size.QuadPart);
+    // The same file as marked, whose mark the identity shares; or one that took the name
+    // meanwhile, marked now.
     identity_ = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(file.get()), path).SharedAs(sharing);
     handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,14 +18,15 @@
 
 namespace {
 
-// The attributes under which Windows refuses to create a file over an existing one. Wine
-// lets CREATE_ALWAYS pass over a hidden file, so they are checked here, not left to it.
-constexpr DWORD kRefusedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+// The attribute that says the file is not to be written: the save is refused, as Windows
+// refuses to open such a file for writing.
+constexpr DWORD kRefusedAttributes = FILE_ATTRIBUTE_READONLY;
 
-// What the new file carries of the old one's attributes; the others are the file system's
-// own (compressed, sparse, ...) or refused above.
-constexpr DWORD kCarriedAttributes =
-    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+// What the new file carries of the old one's attributes, a hidden or system file's among
+// them; the others are the file system's own (compressed, sparse, ...) or refused above.
+constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                                     | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE
+                                     | FILE_ATTRIBUTE_TEMPORARY;
 
 // The extended rename of Windows 10 1607 on, defined here since the headers give it only to
 // programs built for that version. Its layout is the plain rename information's, whose
@@ -218,11 +220,8 @@ DWORD CopyModeUnderWine(const FileSecurity &old, HANDLE to)
 // The old file's security descriptor given to the new one: its DACL, inherited entries
 // and protection as they are, and its owner where we may set it. Returns ERROR_SUCCESS or the
 // system's reason.
-DWORD CopySecurity(HANDLE from, HANDLE to)
+DWORD CopySecurity(const FileSecurity &old, HANDLE to)
 {
-    const FileSecurity old(from);
-    if (old.Error() != ERROR_SUCCESS)
-        return old.Error();
     if (UnderWine())
         return CopyModeUnderWine(old, to);
     const SECURITY_INFORMATION what =
@@ -234,6 +233,58 @@ DWORD CopySecurity(HANDLE from, HANDLE to)
         == ERROR_SUCCESS)
         return ERROR_SUCCESS;
     return ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, old.Dacl(), nullptr);
+}
+
+// Whether a file this process makes can be given owner: the process's user, or a group of
+// its token that may own what the user makes (Administrators, for a program run elevated).
+// Under Wine every file of another Unix user shows one owner that is none of these, and a
+// new file is always the converting user's.
+bool MayOwn(PSID owner)
+{
+    if (owner == nullptr)
+        return true;
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    const auto information = [token](TOKEN_INFORMATION_CLASS kind) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        std::vector<unsigned char> buffer(size);
+        if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
+            buffer.clear();
+        return buffer;
+    };
+    const std::vector<unsigned char> user = information(TokenUser);
+    const std::vector<unsigned char> groups = information(TokenGroups);
+    ::CloseHandle(token);
+    if (!user.empty() && ::EqualSid(reinterpret_cast<const TOKEN_USER *>(user.data())->User.Sid, owner))
+        return true;
+    if (groups.empty())
+        return false;
+    const auto *const list = reinterpret_cast<const TOKEN_GROUPS *>(groups.data());
+    for (DWORD i = 0; i < list->GroupCount; ++i) {
+        if ((list->Groups[i].Attributes & SE_GROUP_OWNER) && ::EqualSid(list->Groups[i].Sid, owner))
+            return true;
+    }
+    return false;
+}
+
+// The path of the file open as handle, symbolic links resolved, as the file functions take
+// it; empty where the system cannot tell.
+std::wstring FinalPathOf(HANDLE file)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
 }
 
 // The folder part of a path as the file functions take it, with its final separator.
@@ -264,6 +315,7 @@ public:
 
 private:
     bool ownFile() const { return read_.Sharing() == FileSharing::HeldByTheProgram; }
+    bool mayKeepOwner();
     bool openTemporary(const std::wstring &folder, bool required);
     void holdTarget();
     void finishTemporary();
@@ -283,6 +335,8 @@ private:
     Win32Handle target_;
     bool held_ = false;
     BY_HANDLE_FILE_INFORMATION old_{};
+    // The target's owner and DACL, read before a new file stands in for it.
+    std::unique_ptr<FileSecurity> oldSecurity_;
     std::size_t oldSize_ = 0;
     // The new content's own file, while one stands in for the target, or keeps the content
     // until it is written over the target in place: hidden, and deleted by the system when
@@ -322,6 +376,9 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     }
     if (::GetFileType(target_.get()) != FILE_TYPE_DISK)
         throw CreateError(path, SystemErrorText(ERROR_INVALID_NAME));
+    // A symbolic link stays one: the file it leads to is saved, under its own name.
+    if (std::wstring final = FinalPathOf(target_.get()); !final.empty())
+        path_ = std::move(final);
     if (!::GetFileInformationByHandle(target_.get(), &old_))
         throw CreateError(path, LastErrorText());
     if (old_.dwFileAttributes & kRefusedAttributes)
@@ -329,12 +386,13 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
     if (!IsAsRead(target_.get(), read_))
         throw ChangedError(path);
     oldSize_ = (static_cast<std::size_t>(old_.nFileSizeHigh) << 32) | old_.nFileSizeLow;
-    // A file with other names would be parted from them by a replacement. The program's own
-    // file keeps its security: the new content is copied into it.
-    if (old_.nNumberOfLinks == 1 && openTemporary(FolderOf(path_), true)) {
-        if (ownFile())
-            return;
-        if (const DWORD error = CopySecurity(target_.get(), temporary_.get()); error != ERROR_SUCCESS) {
+    // A file with other names would be parted from them by a replacement, and one whose owner
+    // a new file cannot have would be taken from its owner: both are written over in place.
+    // The program's own file keeps its security: the new content is copied into it.
+    if (old_.nNumberOfLinks == 1 && ownFile() && openTemporary(FolderOf(path_), true))
+        return;
+    if (old_.nNumberOfLinks == 1 && !ownFile() && mayKeepOwner() && openTemporary(FolderOf(path_), true)) {
+        if (const DWORD error = CopySecurity(*oldSecurity_, temporary_.get()); error != ERROR_SUCCESS) {
             dropTemporary();
             throw CreateError(path, SystemErrorText(static_cast<int>(error)));
         }
@@ -353,6 +411,16 @@ SafeFileWriter::Impl::Impl(const std::string &path, const FileAsRead &read)
 SafeFileWriter::Impl::~Impl()
 {
     dropTemporary();
+}
+
+// Reads the target's security for a new file; false where the new file could not have the
+// target's owner.
+bool SafeFileWriter::Impl::mayKeepOwner()
+{
+    oldSecurity_ = std::make_unique<FileSecurity>(target_.get());
+    if (oldSecurity_->Error() != ERROR_SUCCESS)
+        throw CreateError(name_, SystemErrorText(static_cast<int>(oldSecurity_->Error())));
+    return MayOwn(oldSecurity_->Owner());
 }
 
 // Whether a failure to create a file in a folder means that none can be made there, so the
@@ -515,7 +583,15 @@ void SafeFileWriter::Impl::finishTemporary()
     basic.FileAttributes = old_.dwFileAttributes & kCarriedAttributes;
     if (basic.FileAttributes == 0)
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) || !::FlushFileBuffers(file))
+    if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic))
+        throw WriteError();
+    // Wine's call for the attributes lets the group and others write where they may read, as
+    // far as the umask allows: the old file's mode is given again after it.
+    if (UnderWine()) {
+        if (const DWORD error = CopyModeUnderWine(*oldSecurity_, file); error != ERROR_SUCCESS)
+            throw CreateError(name_, SystemErrorText(static_cast<int>(error)));
+    }
+    if (!::FlushFileBuffers(file))
         throw WriteError();
 }
 

@@ -122,17 +122,92 @@ holds b.csvx "$other"
 
 # Wine shows a file's mode to programs as a DACL without the group's bits or the execute
 # bits: a converted file keeps its owner's and others' rights, the group none beyond others'.
-start "a converted file keeps its mode as far as Wine shows it"
-for case in 600:600 644:644 664:644 640:600 660:600 700:600 666:666; do
-  before=${case%:*}
-  printf "$other" >m$before.csv
-  chmod $before m$before.csv
-  run m$before.csv
-  expect 0 ""
-  holds m$before.csv "$other_brelloc"
-  after=$(stat -c %a m$before.csv)
-  [ "$after" = "${case#*:}" ] || fail "m$before.csv has the mode $after, not ${case#*:}"
+# The umask of the converting process widens nothing: 002 (user-private groups) and 000 too.
+start "a converted file keeps its mode as far as Wine shows it, whatever the umask"
+umask=$(umask)
+for mask in 022 002 000; do
+  umask $mask
+  for case in 600:600 644:644 664:644 640:600 660:600 700:600 666:666; do
+    before=${case%:*}
+    file=m$before-$mask.csv
+    printf "$other" >$file
+    chmod $before $file
+    run $file
+    expect 0 ""
+    holds $file "$other_brelloc"
+    after=$(stat -c %a $file)
+    [ "$after" = "${case#*:}" ] || fail "$file has the mode $after, not ${case#*:}"
+  done
 done
+umask "$umask"
+
+# Another user's file in a folder shared through the group: a new file would be the
+# converting user's, so the file is written over in place and stays its owner's. The folder
+# and the file are made as root by scripts/wine-ctest.
+start "another user's file in a shared group folder keeps its owner and mode"
+if [ -n "${VB_SHARED_FOLDER:-}" ] && [ -w "$VB_SHARED_FOLDER/owned.csv" ]; then
+  owned=$VB_SHARED_FOLDER/owned.csv
+  printf "$other" >"$owned"
+  before=$(stat -c '%U:%G %a' "$owned")
+  run "$(winepath -w "$owned")"
+  expect 0 ""
+  holds "$owned" "$other_brelloc"
+  after=$(stat -c '%U:%G %a' "$owned")
+  [ "$after" = "$before" ] || fail "owned.csv was $before, is $after"
+  [ "$(ls -A "$VB_SHARED_FOLDER")" = owned.csv ] || fail "the folder holds: $(ls -A "$VB_SHARED_FOLDER")"
+else
+  echo "skipped: no file of another user in a shared folder (scripts/wine-ctest makes one as root)"
+fi
+
+# A symbolic link, here a Linux one on Wine's Z: drive, stays a link; the file it leads to is
+# converted, in its own folder, once, whichever of its names comes first.
+start "a symbolic link stays a link and its file is converted once"
+mkdir real
+printf "$other" >real/target.csv
+ln -s real/target.csv link.csv
+run -v link.csv real\\target.csv
+expect 0 "$p: link.csv: converted\n$p: real\\\\target.csv: the same file as link.csv, not converted again\n"
+[ -L link.csv ] || fail "link.csv is no longer a symbolic link"
+holds real/target.csv "$other_brelloc"
+[ "$(ls -A real)" = target.csv ] || fail "real holds: $(ls -A real)"
+ls -A | grep -q '^[.]' && fail "the folder holds: $(ls -A)"
+printf "$other" >real/target.csv
+run -v real\\target.csv link.csv
+expect 0 "$p: real\\\\target.csv: converted\n$p: link.csv: the same file as real\\\\target.csv, not converted again\n"
+holds real/target.csv "$other_brelloc"
+# Wine 8 makes no Windows symbolic link (mklink says it did): tried where it does.
+printf "$other" >windows-target.csv
+wine cmd /c mklink windows-link.csv windows-target.csv >/dev/null 2>&1
+if [ -e windows-link.csv ]; then
+  run -v windows-link.csv windows-target.csv
+  expect 0 "$p: windows-link.csv: converted\n$p: windows-target.csv: the same file as windows-link.csv, not converted again\n"
+  holds windows-target.csv "$other_brelloc"
+else
+  echo "skipped: this Wine makes no Windows symbolic link"
+fi
+
+# Hidden and system files are written as any other, and keep their attributes (under Wine
+# in the extended attribute user.DOSATTRIB); a read-only one is refused, as Windows does.
+start "hidden and system files convert and keep their attributes, a read-only one does not"
+for file in h s hs r; do
+  printf "$other" >$file.csv
+done
+wine cmd /c attrib +h h.csv; wine cmd /c attrib +s s.csv; wine cmd /c attrib +h +s hs.csv; wine cmd /c attrib +r r.csv
+for file in h s hs r; do
+  eval "before_$file=\$(wine cmd /c attrib $file.csv)"
+done
+run -v '*.csv'
+expect 1 "$p: h.csv: converted\n$p: hs.csv: converted\n$p: r.csv: Cannot create file \"$here\\\\r.csv\". Access denied.\n$p: s.csv: converted\n"
+for file in h s hs; do
+  holds $file.csv "$other_brelloc"
+done
+holds r.csv "$other"
+for file in h s hs r; do
+  eval "before=\$before_$file"
+  after=$(wine cmd /c attrib $file.csv)
+  [ "$after" = "$before" ] || fail "$file.csv had the attributes '$before', has '$after'"
+done
+wine cmd /c attrib -r r.csv
 
 start "report lines: a Windows path as it is"
 run -v 'C:\data\missing.csv'

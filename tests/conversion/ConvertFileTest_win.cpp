@@ -129,19 +129,24 @@ TEST(ConvertFile, ARunStoppedOnATextWithoutLinesLetsTheFileGo)
     }
 }
 
-// A hidden, system or read-only file is read and converted; the save is refused and the
-// file stays as it was, with the converted text left in the buffer.
-TEST(ConvertFile, ReadsButCannotCreateHiddenSystemOrReadOnlyFiles)
+// A read-only file is read and converted; the save is refused and the file stays as it was,
+// with the converted text left in the buffer. A hidden or system file converts and keeps
+// its attributes.
+TEST(ConvertFile, ConvertsHiddenAndSystemFilesButCannotCreateReadOnlyOnes)
 {
-    for (const DWORD attribute :
-         {DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_READONLY)}) {
+    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_HIDDEN), DWORD(FILE_ATTRIBUTE_SYSTEM),
+                                  DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_READONLY)}) {
+        SCOPED_TRACE(attribute);
+        const bool readOnly = attribute == FILE_ATTRIBUTE_READONLY;
         TempDir dir;
         const std::string name = dir.file("data.csv");
         WriteBytes(name, kInput);
         ASSERT_TRUE(SetAttributes(name, attribute));
+        const DWORD before = Attributes(name);
         LineList lines;
-        EXPECT_EQ(ConvertError(name, lines), Expected("Cannot create file", name, ERROR_ACCESS_DENIED)) << attribute;
-        EXPECT_EQ(ReadBytes(name), kInput);
+        EXPECT_EQ(ConvertError(name, lines), readOnly ? Expected("Cannot create file", name, ERROR_ACCESS_DENIED) : "");
+        EXPECT_EQ(ReadBytes(name), readOnly ? kInput : kOutput);
+        EXPECT_EQ(Attributes(name), before);
         EXPECT_EQ(lines.Text(), kConvertedText);
         EXPECT_EQ(ListFolder(dir.path()), "data.csv");
         SetAttributes(name, FILE_ATTRIBUTE_NORMAL);

@@ -7,13 +7,15 @@
 // STEP: "load" (the file is being counted), "loop" (half its lines are rewritten), "save"
 // (all of them are, nothing is saved yet), "replace" (the new file is complete, flushed and
 // still marked for deletion, the target not yet touched), "replaced" (the new file has taken
-// the target's name), or "none". The last two are found where the save calls the system:
-// the child puts its own functions in its import table in place of the system's. At
-// "flush" (the new file is about to go to disk) the child does not stop for good: it says so,
-// waits for a line on its standard input, and goes on, so that a test can act on the file
-// at that moment; it then ends as "none" does, or says the error and exits 1. So do "write"
-// and "written" (before and after the first write to FILE itself, as a save in place makes
-// it) and "read" (the first read of FILE past its first mebibyte).
+// the target's name), "reopen" (the file is opened for reading a second time, as a failed
+// save reads its text again), or "none". The last three are found where the run calls the
+// system: the child puts its own functions in its import table in place of the system's. At
+// "flush" (the new file is about to go to disk), and at any step written with a "+" after it
+// ("loop+"), the child does not stop for good: it says the step, waits for a line on its
+// standard input, and goes on, so that a test can act on the file at that moment; it then
+// ends as "none" does, or says the error and exits 1. So do "write" and "written" (before
+// and after the first write to FILE itself, as a save in place makes it) and "read" (the
+// first read of FILE past its first mebibyte).
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "GaugeValue.h"
@@ -38,14 +40,25 @@ void Say(const std::string &step)
     ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
-// Tells the step and waits for the end the test brings.
+// Tells the step and waits there: for a line on standard input where the step was asked for
+// with a "+" after it, or is "flush", and then goes on, never to stop there again; else for
+// the end the test brings.
 void StopAt(const char *step)
 {
-    if (g_stopAt != step)
+    static bool passed = false;
+    const bool pause = g_stopAt == std::string(step) + "+" || (g_stopAt == step && g_stopAt == "flush");
+    if ((!pause && g_stopAt != step) || passed)
         return;
+    passed = pause;
     Say(step);
-    for (;;)
-        ::Sleep(INFINITE);
+    if (!pause) {
+        for (;;)
+            ::Sleep(INFINITE);
+    }
+    char c = 0;
+    DWORD got = 0;
+    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+    }
 }
 
 // Tells the step and waits for a line on standard input before going on.
@@ -65,6 +78,8 @@ decltype(&::MoveFileExW) g_moveFile;
 decltype(&::FlushFileBuffers) g_flushFile;
 decltype(&::WriteFile) g_writeFile;
 decltype(&::ReadFile) g_readFile;
+decltype(&::CreateFileW) g_createFile;
+int g_readingOpens = 0;
 
 // The converted file's volume and index, whatever name or handle reaches it.
 std::pair<DWORD, ULONGLONG> g_file;
@@ -108,7 +123,7 @@ BOOL WINAPI InterceptedMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags)
 
 BOOL WINAPI InterceptedFlushFile(HANDLE file)
 {
-    PauseAt("flush");
+    StopAt("flush");
     return g_flushFile(file);
 }
 
@@ -129,6 +144,17 @@ BOOL WINAPI InterceptedReadFile(HANDLE file, LPVOID bytes, DWORD count, LPDWORD 
         && IsTheFile(file) && ::InterlockedIncrement(&g_farReads) == 1)
         PauseAt("read");
     return g_readFile(file, bytes, count, got, overlapped);
+}
+
+// The file opened for reading alone: the first time to load it, the second to read its text
+// again after a failed save.
+HANDLE WINAPI InterceptedCreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                    DWORD disposition, DWORD flags, HANDLE model)
+{
+    const HANDLE file = g_createFile(name, access, share, security, disposition, flags, model);
+    if (file != INVALID_HANDLE_VALUE && access == GENERIC_READ && ++g_readingOpens == 2)
+        StopAt("reopen");
+    return file;
 }
 
 class Gauge : public ProgressGauge
@@ -180,6 +206,7 @@ int wmain(int argc, wchar_t **argv)
     }
     g_writeFile = Intercept("WriteFile", &InterceptedWriteFile);
     g_readFile = Intercept("ReadFile", &InterceptedReadFile);
+    g_createFile = Intercept("CreateFileW", &InterceptedCreateFile);
     LineList lines;
     Gauge gauge;
     try {

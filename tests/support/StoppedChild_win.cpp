@@ -26,7 +26,7 @@ StoppedChild::StoppedChild(const Start &start)
     startup.hStdInput = start.input ? start.input : ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput =
         start.saysOnError ? (start.output ? start.output : ::GetStdHandle(STD_OUTPUT_HANDLE)) : writeEnd;
-    startup.hStdError = start.saysOnError ? writeEnd : ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = start.saysOnError ? writeEnd : (start.error ? start.error : ::GetStdHandle(STD_ERROR_HANDLE));
     std::wstring command = L"\"" + BesideThisProgram(start.program) + L"\" " + start.arguments;
     std::wstring environment = start.environment;
     PROCESS_INFORMATION started{};

@@ -20,6 +20,8 @@ public:
         // Its environment block (UTF-16, each entry ended by a NUL, the block by another);
         // this process's where empty.
         std::wstring environment;
+        // Its standard error where it says on its standard output; this process's where not given.
+        HANDLE error = nullptr;
     };
 
     explicit StoppedChild(const Start &start);

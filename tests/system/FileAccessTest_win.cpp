@@ -211,19 +211,31 @@ TEST(SafeFileWriter, KeepsHardLinksTogether)
     EXPECT_EQ(ListFolder(dir.path()), "data.csv other.csv");
 }
 
-// Windows refuses to create over a read-only, hidden or system file; Wine lets a hidden one
-// pass, so the writer checks the attributes itself, before anything is written.
-TEST(SafeFileWriter, RefusesReadOnlyHiddenAndSystemFiles)
+// A read-only file is refused before anything is written; a hidden or system one, which the
+// user may write, is replaced and keeps its attributes (under Wine they live in an extended
+// attribute, which the new file gets).
+TEST(SafeFileWriter, RefusesReadOnlyFilesAndKeepsHiddenAndSystemAttributes)
 {
-    for (const DWORD attribute : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN),
-                                  DWORD(FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)}) {
+    const struct
+    {
+        DWORD attributes;
+        bool refused;
+    } cases[] = {
+        {FILE_ATTRIBUTE_READONLY, true},
+        {FILE_ATTRIBUTE_HIDDEN, false},
+        {FILE_ATTRIBUTE_SYSTEM, false},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.attributes);
         TempDir dir;
         const std::string name = dir.file("data.csv");
         WriteBytes(name, "old");
-        ASSERT_TRUE(SetAttributes(name, attribute));
-        EXPECT_EQ(ReplaceError(name, "new"), Expected("Cannot create file", name, ERROR_ACCESS_DENIED)) << attribute;
-        EXPECT_EQ(ReadBytes(name), "old");
-        EXPECT_EQ(Attributes(name) & attribute, attribute);
+        ASSERT_TRUE(SetAttributes(name, c.attributes));
+        const DWORD before = Attributes(name);
+        EXPECT_EQ(ReplaceError(name, "new"), c.refused ? Expected("Cannot create file", name, ERROR_ACCESS_DENIED) : "");
+        EXPECT_EQ(ReadBytes(name), c.refused ? "old" : "new");
+        EXPECT_EQ(Attributes(name), before);
         EXPECT_EQ(ListFolder(dir.path()), "data.csv");
         SetAttributes(name, FILE_ATTRIBUTE_NORMAL);
     }
