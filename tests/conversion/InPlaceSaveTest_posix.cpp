@@ -28,6 +28,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +335,83 @@ TEST(InPlaceSave, AnAppendOnlyFolderGetsNothingBesideTheFile)
             EXPECT_EQ(after, kBrellocFixture);
             EXPECT_EQ(beside, "records.csv");
         }
+    }
+}
+
+// A file system where no space can be reserved (ext2: no fallocate): the free room is
+// counted instead. A save that fits goes through; one that does not fails before its first
+// byte, the file and what fills the disk untouched.
+TEST(InPlaceSave, WithoutReservationsTheRoomIsCountedFirst)
+{
+    const FileSystemFolder folder(FileSystemFolder::Type::Ext2);
+    if (!folder.ready())
+        GTEST_SKIP() << "ext2: " << folder.whyNot() << "; skipped";
+    {
+        const std::string probe = folder.file("probe");
+        const int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const bool reserves = ::fallocate(fd, 0, 0, 4096) == 0 || errno != EOPNOTSUPP;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        if (reserves)
+            GTEST_SKIP() << "this ext2 reserves space (fallocate works); skipped";
+    }
+    // About 1 MiB, growing by a sixth when converted; shrinking with long volumes.
+    std::string longer = "Date,Open,High,Low,Close,Volume\r\n";
+    std::string shorter = longer;
+    std::string longerConverted;
+    std::string shorterConverted;
+    while (longer.size() < (std::size_t(1) << 20)) {
+        longer += "2020-01-10,1,2,3,4,5\r\n";
+        shorter += "2020-01-10,1,2,3,4,123456789\r\n";
+        longerConverted += "2020.01.10,00:00,1,2,3,4\r\n";
+        shorterConverted += "2020.01.10,00:00,1,2,3,4\r\n";
+    }
+    const struct
+    {
+        const char *what;
+        const std::string &input;
+        const std::string &converted;
+        // Free bytes left on the disk once the file is there, or 0 for as many as there are.
+        std::size_t room;
+        const char *message;
+    } cases[] = {
+        {"longer, with room for it", longer, longerConverted, 0, ""},
+        {"longer, with room for half the growth", longer, longerConverted,
+         (longerConverted.size() - longer.size()) / 2, "Stream write error"},
+        {"shorter, on a full disk", shorter, shorterConverted, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = folder.file("records.csv");
+        const std::string other = folder.file("second-name.csv");
+        const std::string filler = folder.file("filler");
+        WriteBytes(name, c.input);
+        ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+        std::string fill;
+        if (c.room > 0) {
+            struct statvfs room
+            {};
+            ASSERT_EQ(::statvfs(folder.path().c_str(), &room), 0);
+            const std::size_t free = room.f_bfree * room.f_frsize;
+            // The filler's own blocks of block numbers take some room too.
+            fill.assign(free > c.room + 65536 ? free - c.room - 65536 : 0, 'x');
+            WriteBytes(filler, fill);
+            ::sync();
+            ASSERT_EQ(::statvfs(folder.path().c_str(), &room), 0);
+            ASSERT_LT(room.f_bfree * room.f_frsize, c.room + 65536 + 8192) << "the disk could not be filled";
+        }
+        LineList lines;
+        EXPECT_EQ(ConvertError(name, lines), c.message);
+        const std::string after = ReadBytes(other);
+        EXPECT_TRUE(after == (*c.message ? c.input : c.converted))
+            << (*c.message ? "the file was touched" : "the file is not the converted text") << " (" << after.size()
+            << " bytes)";
+        if (c.room > 0) {
+            EXPECT_TRUE(ReadBytes(filler) == fill) << "what fills the disk changed";
+        }
+        ::unlink(name.c_str());
+        ::unlink(other.c_str());
+        ::unlink(filler.c_str());
     }
 }
 
