@@ -257,7 +257,9 @@ TEST(InPlaceSave, AnotherProgramOpeningTheFileDuringTheOverwriteWaitsForIt)
                         // The first pieces are in the file: it was written to.
                         if (told || ::stat(name.c_str(), &now) != 0
                             || (now.st_mtim.tv_sec == before.st_mtim.tv_sec
-                                && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec))
+                                && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+                                && now.st_ctim.tv_sec == before.st_ctim.tv_sec
+                                && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec))
                             return;
                         told = true;
                         heldBack = !program.ActOn(name);
