@@ -500,11 +500,13 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
     const auto oldSize = static_cast<std::uint64_t>(status_.st_size);
     const DeferredSignals held;
     // One already held: the program is to end, and no overwrite begins.
-    if (DeferredSignals::Arrived() || total > largest_ || (total > oldSize && !RoomFor(fd, total - oldSize)))
+    if (DeferredSignals::Arrived())
         throw WriteError();
     // Taken before the last look at the file: from here on no other program opens it.
     lease_.take(fd);
     checkUnchanged();
+    if (total > largest_ || (total > oldSize && !RoomFor(fd, total - oldSize)))
+        throw WriteError();
     // Reserved without growing the file: another program never sees bytes the save has not
     // written yet (NULs past the old end), whatever stops it.
     bool reserved = true;
