@@ -275,6 +275,7 @@ private:
     void overwriteInPlace(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
                           const std::function<void()> &pump);
     void giveBackGrowth(std::uint64_t from, std::uint64_t to) const;
+    std::string bytesBefore(std::uint64_t offset) const;
 
     const std::string path_;
     // Which file is replaced, and how it stood when read; its folder outlives the names below.
@@ -507,10 +508,10 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
     checkUnchanged();
     if (total > largest_ || (total > oldSize && !RoomFor(fd, total - oldSize)))
         throw WriteError();
-    // Reserved without growing the file: another program never sees bytes the save has not
-    // written yet (NULs past the old end), whatever stops it.
+    // The file takes its new size at once, so that what another program appends goes past
+    // the new content, never under it.
     bool reserved = true;
-    if (total > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(total)) != 0) {
+    if (total > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(total)) != 0) {
         if (errno != EOPNOTSUPP) {
             giveBackGrowth(oldSize, total);
             throw WriteError();
@@ -520,13 +521,15 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
         reserved = false;
         if (!RoomToGrow(fd, status_, total))
             throw WriteError();
+        if (total > oldSize && ::ftruncate(fd, static_cast<off_t>(total)) != 0)
+            throw WriteError();
     }
-    // The size the file has now, and then as the pieces leave it: any other is another program's.
+    // The size the file has now: any other is another program's.
     struct stat now
     {};
     if (::fstat(fd, &now) != 0)
         throw WriteError();
-    auto size = static_cast<std::uint64_t>(now.st_size);
+    const auto size = static_cast<std::uint64_t>(now.st_size);
     // The pump runs between the pieces, but its failure waits until the content is whole.
     FirstFailure idleFailure;
     bool first = true;
@@ -537,10 +540,15 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
             first = false;
             checkStillThere(size);
             const std::string_view piece = at(offset).substr(0, to - offset);
+            // A piece that ends where the file does would give a file shortened right before
+            // it its size back: the bytes before it tell, a hole where they were.
+            const bool toTheEnd = offset > 0 && offset + piece.size() == size;
+            const std::string before = toTheEnd ? bytesBefore(offset) : std::string();
             if (!WriteAllAt(fd, offset, piece))
                 return false;
+            if (toTheEnd && bytesBefore(offset) != before)
+                throw ChangedError(path_);
             offset += piece.size();
-            size = std::max(size, offset);
         }
         return true;
     };
@@ -558,11 +566,28 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
         checkStillThere(size);
         if (::ftruncate(fd, static_cast<off_t>(total)) != 0)
             throw WriteError();
-        size = total;
     }
-    checkStillThere(size);
+    checkStillThere(total);
     overwritten_ = true;
     idleFailure.Throw();
+}
+
+// Up to 4 KiB of the target right before offset, as far as the file has them.
+std::string SafeFileWriter::Impl::bytesBefore(std::uint64_t offset) const
+{
+    std::string bytes(std::min<std::uint64_t>(offset, 4096), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t read = ::pread(target_.get(), bytes.data() + got, bytes.size() - got,
+                                     static_cast<off_t>(offset - bytes.size() + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 // A save that fails before its first byte over the old content: the bytes and blocks the

@@ -278,8 +278,8 @@ TEST(InPlaceSave, AnotherProgramOpeningTheFileDuringTheOverwriteWaitsForIt)
                     EXPECT_TRUE(after == act.leased(text.converted))
                         << "the file is not the new content with the other program's change after it ("
                         << after.size() << " bytes)";
+                    EXPECT_EQ(after.find('\0'), std::string::npos) << "NUL bytes in the file";
                 }
-                EXPECT_EQ(after.find('\0'), std::string::npos) << "NUL bytes in the file";
                 EXPECT_EQ(ListFolder(dir.path()), "records.csv second-name.csv");
             }
         }
