@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -98,7 +99,11 @@ FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
     FileAsRead identity;
     // Held open, a file removed while the run goes on cannot give its inode number to the
     // next one made, which would then pass for it. Its locks stay with the reader's descriptor.
-    const int pinned = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    // Held only (O_PATH), not open for reading: a save in place may then take a write lease.
+    // Without /proc a duplicate of the reader's holds it as well.
+    int pinned = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_PATH | O_CLOEXEC);
+    if (pinned < 0)
+        pinned = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     // The folder that holds the very file open, found once: every later step goes from it.
     int folderError = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {

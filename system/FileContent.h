@@ -33,10 +33,11 @@ public:
     // modification time.
     bool Unchanged() const;
 
-    // Lets the file go before a save replaces it (on Windows; elsewhere an open file does
-    // not stand in the way, and nothing changes), and opens it again for more reads. The
-    // reopening throws "Stream read error" where the file is no longer the one read, or
-    // cannot be opened with the same sharing.
+    // Lets the file go before a save replaces it (on Windows, where an open file cannot be
+    // replaced; on Linux, where one open for reading keeps an overwrite in place from
+    // keeping other programs out), and opens it again for more reads. The reopening throws
+    // "Stream read error" where the file is no longer the one read, or cannot be opened with
+    // the same sharing.
     void CloseFile();
     void ReopenFile();
 
@@ -56,7 +57,8 @@ private:
     // A descriptor of the file's own, where the file is read as it is asked for.
     std::intptr_t handle_ = -1;
     // Where CloseFile let the file go: its name, and how it stood when this handle was had
-    // (Windows: what ReopenFile must find again, the same file with the same content).
+    // (Windows: what ReopenFile must find again, the same file with the same content; on POSIX
+    // the handle holds the file meanwhile, and it is compared with how it stood when read).
     std::string path_;
     FileAsRead::State opened_;
     // How ReopenFile shares the file (Windows), as the reader did.

@@ -4,7 +4,17 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+
+namespace {
+
+std::string ProcName(std::intptr_t fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+} // namespace
 
 FileContent::FileContent(const FileReader &reader)
     : size_(reader.Size()), read_(reader.Identity().Read()), named_(reader.path_)
@@ -20,12 +30,39 @@ FileContent::FileContent(const FileReader &reader)
     readWhole(reader);
 }
 
-// A descriptor does not keep the file from being replaced.
+// A descriptor does not keep the file from being replaced, but one open for reading keeps
+// an overwrite in place from taking a write lease on it. It gives way to one that only
+// holds the file (O_PATH), through which the very file is opened again, even where its name
+// has gone; reads fail meanwhile.
 void FileContent::CloseFile()
-{}
+{
+    if (handle_ < 0 || !path_.empty())
+        return;
+    const int held = ::open(ProcName(handle_).c_str(), O_PATH | O_CLOEXEC);
+    // No descriptor to spare: the reading one stays, and the save does without a lease.
+    if (held < 0)
+        return;
+    closeHandle();
+    handle_ = held;
+    path_ = named_;
+}
 
 void FileContent::ReopenFile()
-{}
+{
+    if (handle_ < 0 || path_.empty())
+        return;
+    const int fd = ::open(ProcName(handle_).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    FileAsRead::State now;
+    if (fd < 0)
+        throw ReadError();
+    if (!FileAsRead::StateOf(fd, now) || !now.SameContent(read_)) {
+        ::close(fd);
+        throw ReadError();
+    }
+    closeHandle();
+    handle_ = fd;
+    path_.clear();
+}
 
 void FileContent::readHandle(std::size_t offset, char *target, std::size_t count) const
 {

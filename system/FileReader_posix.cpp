@@ -5,9 +5,35 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+namespace {
+
+// A file of a lower layer of an overlay file system (a container's image, a live system)
+// gets a copy of its own in the upper layer the first time it is opened for writing, which
+// gives it another change time, and on some mounts another inode number: the save's own
+// open would find it changed by another program. Copied up here instead, before its identity
+// is noted, through the very file open (not its name), by an open for writing that neither
+// truncates nor writes: the bytes, size and modification time stay. Where this process may
+// not write the file nothing happens, and the save says why it cannot.
+void CopyUpFromLowerLayer(int fd)
+{
+    struct statfs fileSystem
+    {};
+    if (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != OVERLAYFS_SUPER_MAGIC)
+        return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int writable = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (writable >= 0)
+        ::close(writable);
+}
+
+} // namespace
 
 // No share modes here: a file held by the program is read as any other.
 FileReader::FileReader(const std::string &path, FileSharing) : path_(path)
@@ -39,6 +65,7 @@ FileReader::FileReader(const std::string &path, FileSharing) : path_(path)
         ::close(fd);
         throw OpenError(path, SystemErrorText(err));
     }
+    CopyUpFromLowerLayer(fd);
     // Noted once locked: what another program wrote before that is part of what is read.
     identity_ = FileAsRead::OfOpenFile(fd, path);
     size_ = static_cast<std::size_t>(identity_.Read().size);

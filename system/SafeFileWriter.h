@@ -27,7 +27,8 @@
 // other names), the content is kept until it is written over the target in place, once the
 // space is reserved and the size limit (RLIMIT_FSIZE) allows it; another program that
 // appends to, shortens, moves or removes the target during that overwrite stops it with the
-// changed error, and the final truncation never cuts what that program wrote. Any other
+// changed error; on Linux a write lease, where one can be had, makes another program's open
+// or truncation wait until the overwrite is done. Any other
 // failure to make the new file throws "Cannot create file ..." with the system's reason, as
 // does a replacement that another program's handle on the target prevents (Windows). Where
 // the new file must have a name from the start, a signal that would end the program stops

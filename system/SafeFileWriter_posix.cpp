@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <optional>
 #include <random>
@@ -23,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -153,17 +156,97 @@ std::size_t LargestFileAllowed()
     return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-// Whether the file system holding fd has room for count more bytes, as far as it tells.
-bool RoomFor(int fd, std::size_t count)
+// Whether this process may take the blocks a file system keeps for the administrator: ext2,
+// ext3 and ext4 let a process with CAP_SYS_RESOURCE have them, whoever it runs as.
+bool MayUseReservedBlocks()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0
+           && (data[CAP_TO_INDEX(CAP_SYS_RESOURCE)].effective & CAP_TO_MASK(CAP_SYS_RESOURCE)) != 0;
+}
+
+// The blocks of the file system holding fd that this process may fill; none where it cannot tell.
+std::optional<unsigned long long> BlocksFree(int fd, unsigned long long &blockSize)
 {
     struct statvfs room
     {};
-    if (count == 0 || ::fstatvfs(fd, &room) != 0 || room.f_frsize == 0)
-        return true;
-    // The blocks kept for the administrator are open to root.
-    const auto blocks = static_cast<unsigned long long>(::geteuid() == 0 ? room.f_bfree : room.f_bavail);
-    return blocks >= (count + room.f_frsize - 1) / room.f_frsize;
+    if (::fstatvfs(fd, &room) != 0 || room.f_frsize == 0)
+        return std::nullopt;
+    blockSize = room.f_frsize;
+    if (!MayUseReservedBlocks())
+        return room.f_bavail;
+    // Of the reserve, ext4 keeps back a pool from everyone: 2% of the blocks, at most 4096.
+    const unsigned long long pool = std::min<unsigned long long>(room.f_blocks / 50, 4096);
+    return room.f_bfree > pool ? room.f_bfree - pool : 0;
 }
+
+// Whether the file system holding fd has room for count more bytes, as far as it tells.
+bool RoomFor(int fd, std::size_t count)
+{
+    unsigned long long blockSize = 0;
+    const std::optional<unsigned long long> blocks = BlocksFree(fd, blockSize);
+    return count == 0 || !blocks || *blocks >= (count + blockSize - 1) / blockSize;
+}
+
+// Where nothing can be reserved (no fallocate: ext2, ext3, ext4 without extents): whether the
+// file system has room for the file, as status tells of it, to take size bytes. A file there
+// is mapped by blocks of block numbers, four bytes each, in up to three levels: those count
+// too, less what the file holds already.
+bool RoomToGrow(int fd, const struct stat &status, std::uint64_t size)
+{
+    unsigned long long blockSize = 0;
+    const std::optional<unsigned long long> blocks = BlocksFree(fd, blockSize);
+    if (!blocks)
+        return true;
+    const unsigned long long data = (size + blockSize - 1) / blockSize;
+    const unsigned long long perBlock = std::max<unsigned long long>(blockSize / 4, 2);
+    unsigned long long needed = data + 3;
+    for (unsigned long long level = data; level > 1;) {
+        level = (level + perBlock - 1) / perBlock;
+        needed += level;
+    }
+    const auto held = static_cast<unsigned long long>(status.st_blocks) * 512 / blockSize;
+    return needed <= held || *blocks >= needed - held;
+}
+
+// A write lease on a file open for writing (Linux): while it is held, another program's open
+// of the file, for reading or writing, and its truncate(2) wait until it is let go, or at
+// most /proc/sys/fs/lease-break-time seconds after they asked, when the system takes it away.
+// The system tells of such a request with a signal; SIGIO by default, which would end the
+// program (and is held back during the overwrite only to take effect after it): SIGURG
+// instead, which by default is ignored and which nothing here uses.
+class WriteLease
+{
+public:
+    WriteLease() = default;
+    WriteLease(const WriteLease &) = delete;
+    WriteLease &operator=(const WriteLease &) = delete;
+    ~WriteLease() { release(); }
+
+    // False where none can be had: another descriptor is open on the file, in this program or
+    // another (EAGAIN); the process neither owns the file nor has CAP_LEASE (EACCES); the file
+    // system has no leases (EINVAL).
+    bool take(int fd)
+    {
+        if (fd_ >= 0)
+            return true;
+        if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+            return false;
+        fd_ = fd;
+        return true;
+    }
+
+    void release()
+    {
+        if (fd_ >= 0)
+            ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -189,13 +272,17 @@ private:
     void nameNewFile();
     void commitNewFile();
     void replaceInPlaceFromNewFile();
-    void overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
+    void overwriteInPlace(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
                           const std::function<void()> &pump);
+    void giveBackGrowth(std::uint64_t from, std::uint64_t to) const;
+    std::string bytesBefore(std::uint64_t offset) const;
 
     const std::string path_;
     // Which file is replaced, and how it stood when read; its folder outlives the names below.
     FileAsRead identity_;
     FileDescriptor target_;
+    // Held on the target from the overwrite in place until its content is whole and on disk.
+    WriteLease lease_;
     struct stat status_
     {};
     // The new content's own file, while one stands in for the target.
@@ -387,77 +474,143 @@ void SafeFileWriter::Impl::overwrite(const std::function<void()> &pump)
 {
     if (!inPlace_ || overwritten_)
         return;
-    checkUnchanged();
-    std::size_t next = 0;
+    // Every block but the last is full.
     overwriteInPlace(
         written_,
-        [&] {
-            if (next == kept_.size())
-                return std::string_view();
-            const RawBuffer<char> &block = kept_[next++];
-            return std::string_view(block.data(), block.size());
+        [&](std::size_t offset) {
+            const RawBuffer<char> &block = kept_[offset / kKeptBlock];
+            const std::size_t start = offset % kKeptBlock;
+            return std::string_view(block.data() + start, block.size() - start);
         },
         pump);
     kept_.clear();
 }
 
-// Overwrites the target in place with the pieces next() gives, after making sure they fit
-// (the size limit, the room on the disk, reserved where the file system can), so a save
-// that cannot complete is found before the first byte of the old content is touched. The
-// signals that would end the program wait until the whole new content is there; a kill
-// cannot be held. Another program that appends to, shortens, moves or removes the file
-// meanwhile stops the overwrite where it is, before the final truncation could cut what
-// that program wrote.
-void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view()> &next,
+// Overwrites the target in place with the new content, which at(offset) gives from offset
+// on, a piece at a time. Another program is kept out meanwhile where a write lease can be
+// had; every check below holds where it cannot. The file is then as it was read, and the new
+// content fits (the size limit, the room on the disk, reserved where the file system can),
+// or nothing is touched. The signals that would end the program wait until the whole new
+// content is there; a kill cannot be held. Another program that appends to, shortens, moves
+// or removes the file meanwhile stops the overwrite before the next piece, and before the
+// final truncation could cut what it wrote; no piece goes past the size the file had.
+void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
                                             const std::function<void()> &pump)
 {
     const int fd = target_.get();
-    const auto oldSize = static_cast<std::size_t>(status_.st_size);
+    const auto oldSize = static_cast<std::uint64_t>(status_.st_size);
     const DeferredSignals held;
     // One already held: the program is to end, and no overwrite begins.
-    if (DeferredSignals::Arrived() || total > largest_ || (total > oldSize && !RoomFor(fd, total - oldSize)))
+    if (DeferredSignals::Arrived())
         throw WriteError();
+    // Taken before the last look at the file: from here on no other program opens it.
+    lease_.take(fd);
+    checkUnchanged();
+    if (total > largest_ || (total > oldSize && !RoomFor(fd, total - oldSize)))
+        throw WriteError();
+    // The file takes its new size at once, so that what another program appends goes past
+    // the new content, never under it.
+    bool reserved = true;
     if (total > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(total)) != 0) {
-        const bool unsupported = errno == EOPNOTSUPP;
-        if (!unsupported || total > oldSize) {
-            // The old bytes are intact; give back any tail the reservation added.
-            [[maybe_unused]] const int ignored = ::ftruncate(fd, status_.st_size);
+        if (errno != EOPNOTSUPP) {
+            giveBackGrowth(oldSize, total);
+            throw WriteError();
+        }
+        // Nothing can be reserved: the room is counted instead, and the bytes past the old
+        // end go first below, so that the disk fills up before an old byte is written over.
+        reserved = false;
+        if (!RoomToGrow(fd, status_, total))
+            throw WriteError();
+        if (total > oldSize && ::ftruncate(fd, static_cast<off_t>(total)) != 0)
+            throw WriteError();
+    }
+    // The size the file has now: any other is another program's.
+    struct stat now
+    {};
+    if (::fstat(fd, &now) != 0)
+        throw WriteError();
+    const auto size = static_cast<std::uint64_t>(now.st_size);
+    // The pump runs between the pieces, but its failure waits until the content is whole.
+    FirstFailure idleFailure;
+    bool first = true;
+    const auto writeRange = [&](std::uint64_t from, std::uint64_t to) {
+        for (std::uint64_t offset = from; offset < to;) {
+            if (!first && pump && !idleFailure)
+                idleFailure.Run(pump);
+            first = false;
+            checkStillThere(size);
+            const std::string_view piece = at(offset).substr(0, to - offset);
+            // A piece that ends where the file does would give a file shortened right before
+            // it its size back: the bytes before it tell, a hole where they were.
+            const bool toTheEnd = offset > 0 && offset + piece.size() == size;
+            const std::string before = toTheEnd ? bytesBefore(offset) : std::string();
+            if (!WriteAllAt(fd, offset, piece))
+                return false;
+            if (toTheEnd && bytesBefore(offset) != before)
+                throw ChangedError(path_);
+            offset += piece.size();
+        }
+        return true;
+    };
+    if (!reserved && total > oldSize) {
+        if (!writeRange(oldSize, total)) {
+            giveBackGrowth(oldSize, total);
             throw WriteError();
         }
     }
-    // The size the file has now, with the reservation: any other size is another program's.
-    struct stat reserved
-    {};
-    if (::fstat(fd, &reserved) != 0)
+    if (!writeRange(0, reserved ? total : std::min<std::uint64_t>(total, oldSize)))
         throw WriteError();
-    const auto size = static_cast<std::uint64_t>(reserved.st_size);
-    // The pump runs between the pieces, but its failure waits until the content is whole.
-    FirstFailure idleFailure;
-    std::size_t offset = 0;
-    for (std::string_view piece = next(); !piece.empty(); piece = next()) {
-        if (offset > 0 && pump && !idleFailure)
-            idleFailure.Run(pump);
+    // What is past the new content goes, checked right before: what another program appended
+    // stays, and stops the save.
+    if (total < size) {
         checkStillThere(size);
-        if (!WriteAllAt(fd, offset, piece))
+        if (::ftruncate(fd, static_cast<off_t>(total)) != 0)
             throw WriteError();
-        offset += piece.size();
     }
-    checkStillThere(size);
-    if (::ftruncate(fd, static_cast<off_t>(total)) != 0)
-        throw WriteError();
     checkStillThere(total);
     overwritten_ = true;
     idleFailure.Throw();
 }
 
-// During an overwrite in place: the file has the size given and is still at its name.
-void SafeFileWriter::Impl::checkStillThere(std::uint64_t size) const
+// Up to 4 KiB of the target right before offset, as far as the file has them.
+std::string SafeFileWriter::Impl::bytesBefore(std::uint64_t offset) const
+{
+    std::string bytes(std::min<std::uint64_t>(offset, 4096), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t read = ::pread(target_.get(), bytes.data() + got, bytes.size() - got,
+                                     static_cast<off_t>(offset - bytes.size() + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// A save that fails before its first byte over the old content: the bytes and blocks the
+// file got past its old end go again, unless the file has a size that no writing of the
+// save's could give it (another program's doing, which stays).
+void SafeFileWriter::Impl::giveBackGrowth(std::uint64_t from, std::uint64_t to) const
 {
     struct stat now
     {};
-    if (::fstat(target_.get(), &now) != 0 || static_cast<std::uint64_t>(now.st_size) != size)
-        throw ChangedError(path_);
+    if (::fstat(target_.get(), &now) == 0 && static_cast<std::uint64_t>(now.st_size) >= from
+        && static_cast<std::uint64_t>(now.st_size) <= to)
+        [[maybe_unused]] const int ignored = ::ftruncate(target_.get(), static_cast<off_t>(from));
+}
+
+// During an overwrite in place: the file has the size given and is still at its name.
+// The size comes last, the closest it can be to what follows.
+void SafeFileWriter::Impl::checkStillThere(std::uint64_t size) const
+{
     if (identity_.Folder() >= 0 && !nameHolds(false))
+        throw ChangedError(path_);
+    struct stat now
+    {};
+    if (::fstat(target_.get(), &now) != 0 || static_cast<std::uint64_t>(now.st_size) != size)
         throw ChangedError(path_);
 }
 
@@ -470,6 +623,7 @@ void SafeFileWriter::Impl::commit()
     overwrite({});
     if (::fsync(target_.get()) != 0)
         throw WriteError();
+    lease_.release();
 }
 
 // Links the finished, flushed unnamed file into the folder under a fresh hidden name, the
@@ -546,26 +700,25 @@ void SafeFileWriter::Impl::replaceInPlaceFromNewFile()
     newName_ = OwnedName();
     RawBuffer<char> buffer;
     buffer.resize(kKeptBlock);
-    std::size_t done = 0;
     overwriteInPlace(written_,
-                     [&] {
-                         const std::size_t count = std::min(kKeptBlock, written_ - done);
+                     [&](std::size_t offset) {
+                         const std::size_t count = std::min(kKeptBlock, written_ - offset);
                          std::size_t got = 0;
                          while (got < count) {
                              const ssize_t read = ::pread(newFile_.get(), buffer.data() + got, count - got,
-                                                          static_cast<off_t>(done + got));
+                                                          static_cast<off_t>(offset + got));
                              if (read < 0 && errno == EINTR)
                                  continue;
                              if (read <= 0)
                                  throw WriteError();
                              got += static_cast<std::size_t>(read);
                          }
-                         done += count;
                          return std::string_view(buffer.data(), count);
                      },
                      {});
     if (::fsync(target_.get()) != 0)
         throw WriteError();
+    lease_.release();
 }
 
 SafeFileWriter::SafeFileWriter(const std::string &path, const FileAsRead &read)

@@ -10,6 +10,7 @@
 #include "FileSystemFolder.h"
 #include "HeadlessGauge.h"
 #include "LineList.h"
+#include "OtherProgram.h"
 #include "SyscallFault.h"
 #include "TempDir.h"
 
@@ -19,26 +20,30 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
-// Some megabytes, so that the overwrite goes in more than one piece.
+// Some megabytes, so that the overwrite goes in more than one piece. Its new content is
+// longer than the old, or with long volumes shorter.
 struct BigText
 {
     std::string input = "Date,Open,High,Low,Close,Volume\r\n";
     std::string converted;
 
-    BigText()
+    explicit BigText(const std::string &volume = "5")
     {
         while (input.size() < (std::size_t(6) << 20)) {
-            input += "2020-01-10,1,2,3,4,5\r\n";
+            input += "2020-01-10,1,2,3,4," + volume + "\r\n";
             converted += "2020.01.10,00:00,1,2,3,4\r\n";
         }
     }
@@ -170,6 +175,117 @@ TEST(InPlaceSave, AChangeDuringTheOverwriteIsToldAndNothingWrittenIsCut)
     }
 }
 
+// Another program that opens the file the moment its overwrite in place has begun, to append
+// a record or to truncate it. Where the save can take a write lease (as root, by CAP_LEASE,
+// or as the file's owner), that program waits until the new content is whole and on disk,
+// then does what it came for: the save completes, the record follows the new content, or
+// the new content is cut where that program cut it. Where no lease can be had (a user who
+// may write the file but does not own it), the change stops the save with the changed
+// message and what that program wrote stays.
+TEST(InPlaceSave, AnotherProgramOpeningTheFileDuringTheOverwriteWaitsForIt)
+{
+    std::ifstream enabled("/proc/sys/fs/leases-enable");
+    int leases = 1;
+    enabled >> leases;
+    if (leases == 0)
+        GTEST_SKIP() << "leases are disabled on this system (fs.leases-enable is 0); skipped";
+    const std::string record = "2020-01-14,1,2,3,4,5\r\n";
+    enum class Who { RootNotOwner, Owner, NeitherOwnerNorCapLease };
+    const struct
+    {
+        const char *what;
+        std::function<void(const std::string &name)> act;
+        // What the file holds afterwards, from the whole new content; "" from its old one
+        // where the save stopped.
+        std::function<std::string(const std::string &converted)> leased;
+        std::function<bool(const std::string &after)> changed;
+    } acts[] = {
+        {"appends a record",
+         [&](const std::string &name) {
+             const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+             [[maybe_unused]] const ssize_t written = ::write(fd, record.data(), record.size());
+             ::close(fd);
+         },
+         [&](const std::string &converted) { return converted + record; },
+         [&](const std::string &after) { return after.ends_with(record); }},
+        {"truncates it to 100 bytes",
+         [](const std::string &name) { [[maybe_unused]] const int cut = ::truncate(name.c_str(), 100); },
+         [](const std::string &converted) { return converted.substr(0, 100); },
+         [](const std::string &after) { return after.size() == 100; }},
+    };
+    const struct
+    {
+        const char *what;
+        Who who;
+    } people[] = {
+        {"root, who does not own the file (CAP_LEASE)", Who::RootNotOwner},
+        {"the file's owner", Who::Owner},
+        {"a user who may write the file but does not own it", Who::NeitherOwnerNorCapLease},
+    };
+    for (const char *volume : {"5", "123456789"}) {
+        const BigText text(volume);
+        for (const auto &person : people) {
+            for (const auto &act : acts) {
+                SCOPED_TRACE(std::string(person.what) + " converts, another program " + act.what
+                             + (text.converted.size() > text.input.size() ? ", the new content longer"
+                                                                          : ", the new content shorter"));
+                if (person.who != Who::Owner && !IsRoot()) {
+                    std::printf("needs root to convert another user's file; skipped\n");
+                    continue;
+                }
+                TempDir dir;
+                const std::string name = dir.file("records.csv");
+                const std::string other = dir.file("second-name.csv");
+                WriteBytes(name, text.input);
+                ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+                if (person.who != Who::NeitherOwnerNorCapLease && IsRoot()) {
+                    ASSERT_EQ(::chown(name.c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
+                }
+                ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+                struct stat before
+                {};
+                ASSERT_EQ(::stat(name.c_str(), &before), 0);
+
+                OtherProgram program([&] { act.act(name); });
+                const auto convert = [&] {
+                    LineList lines;
+                    bool told = false;
+                    bool heldBack = false;
+                    const std::string message = ConvertError(name, lines, [&] {
+                        struct stat now
+                        {};
+                        // The first pieces are in the file: it was written to.
+                        if (told || ::stat(name.c_str(), &now) != 0
+                            || (now.st_mtim.tv_sec == before.st_mtim.tv_sec
+                                && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+                                && now.st_ctim.tv_sec == before.st_ctim.tv_sec
+                                && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec))
+                            return;
+                        told = true;
+                        heldBack = !program.ActOn(name);
+                    });
+                    return std::string(!told ? "<never acted> " : heldBack ? "held back; " : "not held back; ") + message;
+                };
+                const std::string told = person.who == Who::RootNotOwner ? RunInChild(convert) : RunUnprivileged(convert);
+                program.Finish();
+                const std::string after = ReadBytes(other);
+                if (person.who == Who::NeitherOwnerNorCapLease) {
+                    EXPECT_EQ(told, "not held back; Cannot create file \"" + name
+                                        + "\". The file was changed by another program during the conversion");
+                    EXPECT_TRUE(act.changed(after)) << "what the other program wrote is gone";
+                } else {
+                    EXPECT_EQ(told, "held back; ");
+                    EXPECT_TRUE(after == act.leased(text.converted))
+                        << "the file is not the new content with the other program's change after it ("
+                        << after.size() << " bytes)";
+                    EXPECT_EQ(after.find('\0'), std::string::npos) << "NUL bytes in the file";
+                }
+                EXPECT_EQ(ListFolder(dir.path()), "records.csv second-name.csv");
+            }
+        }
+    }
+}
+
 // Sets or clears the append-only attribute of a folder; false where it cannot be had.
 bool SetAppendOnly(const std::string &folder, bool on, std::string &why)
 {
@@ -221,6 +337,83 @@ TEST(InPlaceSave, AnAppendOnlyFolderGetsNothingBesideTheFile)
             EXPECT_EQ(after, kBrellocFixture);
             EXPECT_EQ(beside, "records.csv");
         }
+    }
+}
+
+// A file system where no space can be reserved (ext2: no fallocate): the free room is
+// counted instead. A save that fits goes through; one that does not fails before its first
+// byte, the file and what fills the disk untouched.
+TEST(InPlaceSave, WithoutReservationsTheRoomIsCountedFirst)
+{
+    const FileSystemFolder folder(FileSystemFolder::Type::Ext2);
+    if (!folder.ready())
+        GTEST_SKIP() << "ext2: " << folder.whyNot() << "; skipped";
+    {
+        const std::string probe = folder.file("probe");
+        const int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const bool reserves = ::fallocate(fd, 0, 0, 4096) == 0 || errno != EOPNOTSUPP;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        if (reserves)
+            GTEST_SKIP() << "this ext2 reserves space (fallocate works); skipped";
+    }
+    // About 1 MiB, growing by a sixth when converted; shrinking with long volumes.
+    std::string longer = "Date,Open,High,Low,Close,Volume\r\n";
+    std::string shorter = longer;
+    std::string longerConverted;
+    std::string shorterConverted;
+    while (longer.size() < (std::size_t(1) << 20)) {
+        longer += "2020-01-10,1,2,3,4,5\r\n";
+        shorter += "2020-01-10,1,2,3,4,123456789\r\n";
+        longerConverted += "2020.01.10,00:00,1,2,3,4\r\n";
+        shorterConverted += "2020.01.10,00:00,1,2,3,4\r\n";
+    }
+    const struct
+    {
+        const char *what;
+        const std::string &input;
+        const std::string &converted;
+        // Free bytes left on the disk once the file is there, or 0 for as many as there are.
+        std::size_t room;
+        const char *message;
+    } cases[] = {
+        {"longer, with room for it", longer, longerConverted, 0, ""},
+        {"longer, with room for half the growth", longer, longerConverted,
+         (longerConverted.size() - longer.size()) / 2, "Stream write error"},
+        {"shorter, on a full disk", shorter, shorterConverted, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = folder.file("records.csv");
+        const std::string other = folder.file("second-name.csv");
+        const std::string filler = folder.file("filler");
+        WriteBytes(name, c.input);
+        ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+        std::string fill;
+        if (c.room > 0) {
+            struct statvfs room
+            {};
+            ASSERT_EQ(::statvfs(folder.path().c_str(), &room), 0);
+            const std::size_t free = room.f_bfree * room.f_frsize;
+            // The filler's own blocks of block numbers take some room too.
+            fill.assign(free > c.room + 65536 ? free - c.room - 65536 : 0, 'x');
+            WriteBytes(filler, fill);
+            ::sync();
+            ASSERT_EQ(::statvfs(folder.path().c_str(), &room), 0);
+            ASSERT_LT(room.f_bfree * room.f_frsize, c.room + 65536 + 8192) << "the disk could not be filled";
+        }
+        LineList lines;
+        EXPECT_EQ(ConvertError(name, lines), c.message);
+        const std::string after = ReadBytes(other);
+        EXPECT_TRUE(after == (*c.message ? c.input : c.converted))
+            << (*c.message ? "the file was touched" : "the file is not the converted text") << " (" << after.size()
+            << " bytes)";
+        if (c.room > 0) {
+            EXPECT_TRUE(ReadBytes(filler) == fill) << "what fills the disk changed";
+        }
+        ::unlink(name.c_str());
+        ::unlink(other.c_str());
+        ::unlink(filler.c_str());
     }
 }
 

@@ -5,17 +5,20 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // A fresh folder on a file system of a given type, removed with everything in it.
 //
 // ext4: a folder under the build tree when that is on ext4, else (as root, with loop
 // devices and mkfs.ext4) a small ext4 image mounted through a loop device.
+// ext2: (as root, with loop devices and mkfs.ext2) a 16 MiB ext2 image without blocks kept
+// for the administrator, mounted through a loop device: a file system without fallocate.
 // tmpfs: a tmpfs mounted for the test as root, else a folder under /dev/shm.
 // Where neither works, ready() is false and whyNot() says why.
 class FileSystemFolder
 {
 public:
-    enum class Type { Ext4, Tmpfs };
+    enum class Type { Ext4, Tmpfs, Ext2 };
 
     explicit FileSystemFolder(Type type);
     ~FileSystemFolder();
@@ -29,6 +32,8 @@ public:
 
 private:
     void makeExt4();
+    void makeExt2();
+    bool mountImage(const std::vector<std::string> &make, int megabytes);
     void makeTmpfs();
 
     std::unique_ptr<TempDir> dir_;

@@ -62,7 +62,15 @@ std::string FileSystemType(const std::string &path)
 
 const char *TypeName(FileSystemFolder::Type type)
 {
-    return type == FileSystemFolder::Type::Ext4 ? "ext4" : "tmpfs";
+    switch (type) {
+    case FileSystemFolder::Type::Ext4:
+        return "ext4";
+    case FileSystemFolder::Type::Ext2:
+        return "ext2";
+    case FileSystemFolder::Type::Tmpfs:
+        break;
+    }
+    return "tmpfs";
 }
 
 void PrintTo(FileSystemFolder::Type type, std::ostream *out)
@@ -74,6 +82,8 @@ FileSystemFolder::FileSystemFolder(Type type)
 {
     if (type == Type::Ext4)
         makeExt4();
+    else if (type == Type::Ext2)
+        makeExt2();
     else
         makeTmpfs();
 }
@@ -91,20 +101,37 @@ void FileSystemFolder::makeExt4()
         path_ = dir_->path();
         return;
     }
+    if (!mountImage({"mkfs.ext4", "-q", "-F"}, 64))
+        whyNot_ = "the build tree is not on ext4, and " + whyNot_;
+}
+
+void FileSystemFolder::makeExt2()
+{
+    dir_ = std::make_unique<TempDir>();
+    mountImage({"mkfs.ext2", "-q", "-F", "-m", "0"}, 16);
+}
+
+// An image of the size given, made by the command make (given the image's path last) in the
+// folder, mounted through a loop device.
+bool FileSystemFolder::mountImage(const std::vector<std::string> &make, int megabytes)
+{
     if (!IsRoot() || ::access("/dev/loop-control", F_OK) != 0) {
-        whyNot_ = "the build tree is not on ext4, and mounting an ext4 image needs root and loop devices";
-        return;
+        whyNot_ = "mounting an image needs root and loop devices";
+        return false;
     }
-    const std::string image = dir_->file("ext4.img");
+    const std::string image = dir_->file("image.img");
     const std::string mountPoint = dir_->file("mnt");
     WriteBytes(image, "");
-    if (::truncate(image.c_str(), 64 << 20) != 0 || !Run({"mkfs.ext4", "-q", "-F", image})
+    std::vector<std::string> command = make;
+    command.push_back(image);
+    if (::truncate(image.c_str(), off_t(megabytes) << 20) != 0 || !Run(command)
         || ::mkdir(mountPoint.c_str(), 0755) != 0 || !Run({"mount", "-o", "loop", image, mountPoint})) {
-        whyNot_ = "the build tree is not on ext4, and an ext4 image could not be made and mounted";
-        return;
+        whyNot_ = "an image could not be made with " + make[0] + " and mounted";
+        return false;
     }
     mounted_ = mountPoint;
     path_ = mountPoint;
+    return true;
 }
 
 void FileSystemFolder::makeTmpfs()
