@@ -60,7 +60,9 @@ check_files() {
   diff -u "$work/expected" "$work/files" || fail "$(basename "$1") holds other files than expected"
 }
 {
-  printf '%s\n' "./usr/bin/$cli" "./usr/share/man/man1/$cli.1.gz"
+  printf '%s\n' "./usr/bin/$cli" "./usr/share/man/man1/$cli.1.gz" \
+    "./usr/share/bash-completion/completions/$cli" "./usr/share/zsh/vendor-completions/_$cli" \
+    "./usr/share/fish/vendor_completions.d/$cli.fish"
   docs "$cli"
 } | check_files "$cli_deb"
 {
