@@ -65,6 +65,32 @@ Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
+; Started from the uninstall entry, the uninstaller runs from a copy of itself in
+; %TEMP%\~nsuN.tmp, so that it can remove the folder it was installed in; the copy cannot
+; remove itself while it runs, and NSIS leaves it for Windows to remove at the next restart.
+; A hidden command removes the copy and its folder (an empty one: nothing else) as soon as
+; the copy has ended, trying for a minute.
+Function un.RemoveCopy
+  ${GetParent} "$EXEDIR" $0
+  ${GetFileName} "$EXEDIR" $1
+  StrCpy $2 $1 4
+  StrCmp $0 $TEMP 0 done
+  StrCmp $2 "~nsu" 0 done
+  SetOutPath $TEMP
+  ; Written so that Wine's cmd reads it too: no @ before the bracket, a space before it ends.
+  ExecShell "" "$SYSDIR\cmd.exe" '/d /q /c for /l %i in (1,1,60) do ( del /f /q "$EXEDIR\$EXEFILE" & rmdir "$EXEDIR" & if exist "$EXEDIR" ping -n 2 127.0.0.1 >nul )' SW_HIDE
+done:
+FunctionEnd
+
+Function un.onGUIEnd
+  Call un.RemoveCopy
+FunctionEnd
+
+Function un.onUninstSuccess
+  IfSilent 0 +2
+  Call un.RemoveCopy
+FunctionEnd
+
 Section
   SetOutPath "$INSTDIR"
   File "/oname=${KEY}.exe" "${PROGRAM}"

@@ -87,4 +87,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(downloads ALL DEPENDS ${vb_portable} ${vb_portable_cli} ${vb_installer} ${vb_zip} ${vb_sums})
 set(VB_INSTALLER ${vb_installer} CACHE INTERNAL "The Windows installer")
-set(VB_PORTABLE_ZIP ${vb_zip} CACHE INTERNAL "The portable Windows zip")
