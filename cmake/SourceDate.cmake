@@ -3,7 +3,8 @@ include_guard(GLOBAL)
 # VB_SOURCE_DATE_EPOCH: the one date that every generated file, program and package of the
 # build carries, so that the same commit gives the same bytes from any clone, in any folder,
 # at any time: SOURCE_DATE_EPOCH when it is set (scripts/package sets it), else the date of
-# the commit built, else (outside a git clone) that of the changelog's first entry.
+# the commit built, else (outside a git clone) that of the changelog's first entry, else the
+# changelog file's time.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(VB_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
@@ -18,6 +19,7 @@ else()
     endif()
   endif()
 endif()
+# Without git and dpkg: the changelog file's own time.
 if(NOT VB_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "No date for the build: set SOURCE_DATE_EPOCH to the seconds since 1970")
+  file(TIMESTAMP "${PROJECT_SOURCE_DIR}/packaging/changelog" VB_SOURCE_DATE_EPOCH "%s" UTC)
 endif()
