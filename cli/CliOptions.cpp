@@ -270,8 +270,8 @@ std::string UsageText()
              "Exit status: 0 when every file converted, 1 when any failed or was left as it\n"
              "was, 2 for a wrong command line.\n"
              "\n"
-             "The manual: man "
-           + kCliName + "; more in the README.\n";
+             "See "
+           VB_DOCUMENTATION "\n";
 }
 
 std::string VersionText()

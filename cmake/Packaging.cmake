@@ -3,8 +3,9 @@
 #   varnu2brelloc-cli_<version>-1_<arch>.deb  the command line and its manual page, no Qt
 #   varnu2brelloc_<version>-1_<arch>.deb      the window, its manual page, desktop entry,
 #                                             icons and AppStream metainfo
-# each with the copyright file and the changelog. The same commit gives the same bytes: the
-# dates in them are SOURCE_DATE_EPOCH, the commit's date unless it is set (CPackProject.cmake.in).
+# each with the copyright file, the Debian changelog, the upstream one and the README. The
+# same commit gives the same bytes: the dates in them are SOURCE_DATE_EPOCH, the commit's
+# date unless it is set (CPackProject.cmake.in).
 if(NOT VB_BUILD_GUI OR NOT TARGET varnu2brelloc OR NOT TARGET varnu2brelloc-cli)
   return()
 endif()
@@ -15,7 +16,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnu2brelloc)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Seed 892111ef maintainers <maintainers@users.noreply.c-seed-892111ef.example>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${VB_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -70,11 +71,16 @@ if(NOT vb_at EQUAL 0)
 endif()
 set(vb_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
 vb_gzip(varnu2brelloc-changelog ${vb_changelog} ${vb_changelog_gz})
+# Beside them the project's own: the README, which --help names, and the upstream changelog,
+# changelog.gz.
+set(vb_upstream_changelog_gz ${PROJECT_BINARY_DIR}/packaging/upstream/changelog.gz)
+vb_gzip(varnu2brelloc-upstream-changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${vb_upstream_changelog_gz})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
 foreach(component cli window)
   string(TOUPPER ${component} vb_upper)
   set(vb_package ${CPACK_DEBIAN_${vb_upper}_PACKAGE_NAME})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${vb_changelog_gz}
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${vb_changelog_gz} ${vb_upstream_changelog_gz}
+                ${PROJECT_SOURCE_DIR}/README.md
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${vb_package} COMPONENT ${component})
   # lintian's one note that does not apply: see the file.
   file(READ ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides vb_overrides)
@@ -86,9 +92,11 @@ foreach(component cli window)
 endforeach()
 
 # Everything the packages' install step needs, so that building this target alone is
-# enough for cpack: each program (which brings its manual page and icons) and the changelog.
+# enough for cpack: each program (which brings its manual page and icons), the command line's
+# completions and the changelogs.
 add_custom_target(package-contents)
-add_dependencies(package-contents varnu2brelloc-changelog varnu2brelloc varnu2brelloc-cli)
+add_dependencies(package-contents varnu2brelloc-changelog varnu2brelloc-upstream-changelog varnu2brelloc
+                 varnu2brelloc-cli varnu2brelloc-cli-completions)
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake.in
                ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)

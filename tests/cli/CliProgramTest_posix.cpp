@@ -597,7 +597,8 @@ std::string ReadWhole(const std::string &path)
 }
 
 // --help, the manual page and the README list the same options, the option table's, and
-// --help fits a terminal of 80 columns, ending with where the manual and the README are.
+// --help fits a terminal of 80 columns, ending with where the manual and the README are (the
+// package test checks that the README is installed there).
 TEST(CliProgram, HelpTheManualAndTheReadmeNameEveryOption)
 {
     const ProgramResult help = RunProgram(kProgram, {"--help"});

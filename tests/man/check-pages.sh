@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks manual pages written in man(7): groff and man must format each one without a
-# warning, and its NAME line must give the whatis entry "name - summary" that apropos shows.
+# warning, fit 80 columns, and its NAME line must give the whatis entry "name - summary" that
+# apropos shows.
 # Usage: check-pages.sh PAGE...
 set -eu
 
@@ -18,6 +19,11 @@ for page in "$@"; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) \
     || fail "$page: man failed: $warnings"
   [ -z "$warnings" ] || fail "$page: man warns: $warnings"
+  # Every line, examples included, fits a terminal of 80 columns: man formats the text to
+  # the width, but an example line is kept as it is written.
+  long=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | expand | LC_ALL=C.UTF-8 grep -nE '^.{81}') \
+    && fail "$page: lines wider than 80 columns at MANWIDTH=80:
+$long"
   whatis=$(lexgrog "$page") || fail "$page: no whatis entry in its NAME section"
   case "$whatis" in
     *": \"$name - "?*) ;;

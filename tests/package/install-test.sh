@@ -52,7 +52,7 @@ echo "packages: $cli_deb $deb"
 # Debian asks for: a test or benchmark install rule would show here.
 docs() {
   printf '%s\n' "./usr/share/doc/$1/copyright" "./usr/share/doc/$1/changelog.Debian.gz" \
-    "./usr/share/lintian/overrides/$1"
+    "./usr/share/doc/$1/changelog.gz" "./usr/share/doc/$1/README.md" "./usr/share/lintian/overrides/$1"
 }
 check_files() {
   dpkg-deb -c "$1" | awk '$1 ~ /^-/ { print $NF }' | sort >"$work/files"
@@ -60,7 +60,9 @@ check_files() {
   diff -u "$work/expected" "$work/files" || fail "$(basename "$1") holds other files than expected"
 }
 {
-  printf '%s\n' "./usr/bin/$cli" "./usr/share/man/man1/$cli.1.gz"
+  printf '%s\n' "./usr/bin/$cli" "./usr/share/man/man1/$cli.1.gz" \
+    "./usr/share/bash-completion/completions/$cli" "./usr/share/zsh/vendor-completions/_$cli" \
+    "./usr/share/fish/vendor_completions.d/$cli.fish"
   docs "$cli"
 } | check_files "$cli_deb"
 {
@@ -125,6 +127,12 @@ install() {
 install "$cli_deb"
 dpkg-query -W -f='${Status}' "$cli" | grep -q 'ok installed' || fail "$cli is not installed"
 "/usr/bin/$cli" --version | head -n1
+# --help's last line names the manual page and the README where the package put them.
+last=$("/usr/bin/$cli" --help | tail -n1)
+echo "--help ends: $last"
+readme=$(printf '%s\n' "$last" | grep -o '/[^ ]*README[^ ]*') || fail "--help's last line names no README: $last"
+[ -s "$readme" ] || fail "--help names $readme, which the package does not install"
+printf '%s\n' "$last" | grep -q "man $cli" || fail "--help's last line names no manual page: $last"
 
 install "$deb"
 dpkg-query -W -f='${Status}' "$name" | grep -q 'ok installed' || fail "$name is not installed"

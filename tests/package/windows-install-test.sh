@@ -1,8 +1,12 @@
 #!/bin/sh
-# Installs the Windows installer silently under Wine, in a Wine prefix of its own, checks the
-# program, the command line's program (it runs, and PATH is left as it was), the
-# uninstaller, the Start-menu shortcut and the uninstall entry, starts the installed program
-# until its window appears, uninstalls silently and checks that nothing is left. Run it on an X server of its own: with-xvfb --wm -- windows-install-test.sh ...
+# Checks the Windows downloads under Wine, in a Wine prefix of its own: the installer's
+# version resource, its licence page (started without /S until the page shows), then a
+# silent install: the program, the command line's program (it runs, and PATH is left as it
+# was), the README, licence and notices beside them, the uninstaller, the Start-menu
+# shortcut and the uninstall entry; it starts the installed program until its window
+# appears, uninstalls silently and checks that nothing is left, in %TEMP% either. The
+# portable zip beside the installer must hold the same files in one folder.
+# Run it on an X server of its own: with-xvfb --wm -- windows-install-test.sh ...
 # Every Wine process of the prefix must see that display, so all of them start in here.
 # Usage: windows-install-test.sh INSTALLER WORK_DIR
 # Exits 77 (skipped) when Wine or the X tools are missing.
@@ -38,10 +42,59 @@ folder=$(windows_path '%LOCALAPPDATA%')/Programs/$key
 shortcut=$(windows_path '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs/varnu\ to\ brelloc.lnk
 wineserver -w
 
+temp=$(windows_path '%TEMP%')
+ls -A "$temp" >"$work/temp-before"
+setup_name=$(basename "$installer")
+version_number=$(echo "$setup_name" | sed 's/.*-\([0-9.]*\)-setup\.exe$/\1/')
+texts="README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt"
+
+# The version resource, read as the programs' are (its UTF-16 texts without the zero bytes).
+resources=$(tr -d '\000' <"$installer")
+for entry in "OriginalFilename$setup_name" "InternalName$key-setup" "FileVersion$version_number" \
+             "ProductVersion$version_number" "ProductNamevarnu to brelloc" "FileDescriptionvarnu to brelloc setup" \
+             "CompanyNameThe varnu2brelloc developers" "LegalCopyrightCopyright (c) 2026 The varnu2brelloc developers"; do
+  printf '%s' "$resources" | grep -a -q -F -e "$entry" || fail "the installer's version resource lacks $entry"
+done
+echo "installer version resource: complete"
+
+# The portable zip: one folder with both programs and the texts, the programs the same bytes.
+zip=$(dirname "$installer")/$key-$version_number-portable.zip
+python3 - "$zip" "$key-$version_number" "$key.exe $key-cli.exe $texts" <<'PYTHON' || fail "the portable zip is not as it should be"
+import sys, zipfile
+path, folder, names = sys.argv[1], sys.argv[2], sys.argv[3].split()
+with zipfile.ZipFile(path) as z:
+    got = [i.filename for i in z.infolist()]
+    want = [folder + "/" + n for n in names]
+    if got != want:
+        sys.exit("the zip holds %s, not %s" % (got, want))
+    for name in want:
+        if not z.read(name):
+            sys.exit(name + " is empty")
+print("portable zip: " + " ".join(got))
+PYTHON
+
+# The licence page shows first when the installer runs with its pages.
+wine "$installer" >"$work/setup-ui.log" 2>&1 &
+tries=0
+until xdotool search --name "License Agreement" >/dev/null 2>&1; do
+  tries=$((tries + 1))
+  [ "$tries" -le 600 ] || fail "the installer shows no licence page"
+  sleep 0.1
+done
+echo "installer: the licence page shows"
+wineserver -k
+wineserver -w
+
 wine "$installer" /S
 wineserver -w
-for file in "$folder/$key.exe" "$folder/$key-cli.exe" "$folder/LICENSE.txt" "$folder/uninstall.exe" "$shortcut"; do
+for file in "$folder/$key.exe" "$folder/$key-cli.exe" "$folder/uninstall.exe" "$shortcut"; do
   [ -f "$file" ] || fail "not installed: $file"
+done
+for text in $texts; do
+  [ -s "$folder/$text" ] || fail "not installed: $folder/$text"
+  unzip_copy=$(python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' \
+    "$zip" "$key-$version_number/$text" | sha256sum)
+  [ "$(sha256sum <"$folder/$text")" = "$unzip_copy" ] || fail "$text differs between the installer and the zip"
 done
 echo "installed: $(ls "$folder" | tr '\n' ' ')"
 wine reg query "$uninstall_key" >"$work/entry.txt" 2>/dev/null || fail "no uninstall entry"
@@ -85,4 +138,7 @@ wineserver -w
 if wine reg query "$uninstall_key" >/dev/null 2>&1; then
   fail "the uninstall entry is left after uninstalling"
 fi
-echo "uninstalled: no files, shortcut or entry left"
+ls -A "$temp" >"$work/temp-after"
+diff "$work/temp-before" "$work/temp-after" >"$work/temp-diff" \
+  || fail "left in %TEMP% after installing and uninstalling: $(grep '^>' "$work/temp-diff" | tr '\n' ' ')"
+echo "uninstalled: no files, shortcut, entry or temporary file left"
