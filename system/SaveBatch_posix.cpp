@@ -1,5 +1,6 @@
 #include "SaveBatch.h"
 
+#include "DeferredSignals.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
 
@@ -130,8 +131,10 @@ std::vector<std::exception_ptr> SaveBatch::Commit(std::vector<std::unique_ptr<Sa
         }
     }
     // Each takes its name, in order; the folders they were named in are flushed once each
-    // afterwards. An overwrite in place flushes itself.
+    // afterwards. An overwrite in place flushes itself. The signals that would end the
+    // program wait for the whole batch, each save's own hold then costing nothing.
     std::map<std::pair<dev_t, ino_t>, FileDescriptor> folders;
+    std::optional<DeferredSignals> held(std::in_place);
     for (std::size_t i = 0; i < writers.size(); ++i) {
         if (!writers[i])
             continue;
@@ -152,6 +155,7 @@ std::vector<std::exception_ptr> SaveBatch::Commit(std::vector<std::unique_ptr<Sa
             fail(i);
         }
     }
+    held.reset();
     for (const auto &[id, fd] : folders)
         if (fd.get() >= 0)
             ::fsync(fd.get());
