@@ -126,7 +126,7 @@ folders_block() {
   t_big_cli=$(timing big-cli)
   printf '\n%-44s %9s %8s %8s\n' "command" "median s" "user s" "system s"
   for row in "cp -r + sync, disk=$t_disk_cp" "cli -j2, disk=$t_disk_cli" "cp -r, tmpfs=$t_shm_cp" \
-             "cli -j2, tmpfs=$t_shm_cli" "dd bs=128k, $size_mb MB=$t_big_dd" "cli, $size_mb MB=$t_big_cli"; do
+             "cli -j2, tmpfs=$t_shm_cli" "dd with 128 KiB blocks, $size_mb MB=$t_big_dd" "cli, $size_mb MB=$t_big_cli"; do
     IFS=: read -r median user system <<< "${row##*=}"
     printf '%-44s %9.3f %8.3f %8.3f\n' "${row%%=*}" "$median" "$user" "$system"
   done
