@@ -29,12 +29,24 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<JobResult(std
             results[nextToReport].reset();
         }
     };
-    // The waiting saves committed, with the lock let go meanwhile: the other runs go on.
+    // The waiting saves committed, in the order of the arguments, with the lock let go
+    // meanwhile: the other runs go on.
     const auto commit = [&](std::unique_lock<std::mutex> &lock) {
-        const std::vector<std::size_t> indexes = std::exchange(waiting, {});
-        std::vector<std::unique_ptr<SafeFileWriter>> batch = std::exchange(saves, {});
+        std::vector<std::size_t> indexes = std::exchange(waiting, {});
+        std::vector<std::unique_ptr<SafeFileWriter>> handed = std::exchange(saves, {});
         waitingBytes = 0;
         lock.unlock();
+        std::vector<std::size_t> order(indexes.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return indexes[a] < indexes[b]; });
+        std::vector<std::unique_ptr<SafeFileWriter>> batch;
+        std::vector<std::size_t> sorted;
+        for (const std::size_t i : order) {
+            batch.push_back(std::move(handed[i]));
+            sorted.push_back(indexes[i]);
+        }
+        indexes = std::move(sorted);
         const std::vector<std::exception_ptr> failures = batching.batch->Commit(std::move(batch));
         std::vector<std::string> lines(failures.size());
         for (std::size_t i = 0; i < failures.size(); ++i)
