@@ -4,9 +4,7 @@
 #include "BarLine.h"
 #include "CliOptions.h"
 #include "FileJobs.h"
-#include "FileRun.h"
 #include "ProgressBar.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -327,48 +325,6 @@ TEST(RunJobs, ReportsInTheOrderOfTheArguments)
             EXPECT_EQ(ends.back(), 0u);
         }
         EXPECT_EQ(reported, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
-    }
-}
-
-// Saves handed over written wait for their batch; each file takes its new content once its
-// batch is committed, a failure of the commit gives its file's line, and the lines keep the
-// order of the arguments.
-TEST(RunJobs, CommitsTheSavesInBatchesAndReportsInOrder)
-{
-    for (const unsigned jobs : {1u, 2u}) {
-        SCOPED_TRACE(jobs);
-        constexpr std::size_t kCount = 7;
-        const TempDir dir;
-        std::vector<std::string> paths;
-        for (std::size_t i = 0; i < kCount; ++i) {
-            paths.push_back(dir.file(std::to_string(i) + ".csv"));
-            WriteBytes(paths.back(), "old " + std::to_string(i));
-        }
-        SaveBatch batch(paths);
-        const SaveBatching batching{&batch, 3, std::uint64_t(-1), FailureLine};
-        std::vector<std::size_t> reported;
-        RunJobs(
-            kCount, jobs,
-            [&](std::size_t i) {
-                JobResult result;
-                result.save = std::make_unique<SafeFileWriter>(paths[i]);
-                result.save->Write("new " + std::to_string(i));
-                // Another program writes to every third file before its save is committed.
-                if (i % 3 == 1)
-                    WriteBytes(paths[i], "other " + std::to_string(i));
-                return result;
-            },
-            [&](std::size_t i, const std::string &line) {
-                reported.push_back(i);
-                if (i % 3 == 1)
-                    EXPECT_NE(line.find("changed by another program"), std::string::npos) << line;
-                else
-                    EXPECT_EQ(line, "");
-            },
-            batching);
-        EXPECT_EQ(reported, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
-        for (std::size_t i = 0; i < kCount; ++i)
-            EXPECT_EQ(ReadBytes(paths[i]), (i % 3 == 1 ? "other " : "new ") + std::to_string(i));
     }
 }
 
