@@ -102,7 +102,7 @@ folders_block() {
   done
   sync
   echo
-  echo "a folder of $count files of $(( $(stat -c %s "$work/one-of-folder.csv") / 1000 )) KB: on $(df --output=source "$disk" | tail -1) ($(stat -f -c %T "$disk")) and on tmpfs"
+  echo "a folder of $count files of $(( $(stat -c %s "$work/one-of-folder.csv") / 1000 )) KB: on $(df --output=source "$disk" | tail -1) ($(findmnt -no FSTYPE -T "$disk")) and on tmpfs"
   echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   row disk-cp "rm -rf $disk/copy && sync" "cp -r $disk/folder.src $disk/copy && sync"
   row disk-cli "rm -rf $disk/run && cp -r $disk/folder.src $disk/run && sync" "$cli -j2 $disk/run/*.csv"
