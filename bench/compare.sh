@@ -75,6 +75,86 @@ warm_memory() {
   rm -f "$work/warm"
 }
 [ "${WARM_MEMORY:-1}" = 0 ] || warm_memory
+wall() { echo "${1%%:*}"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
+verdict() { awk -v v="$1" -v op="$2" -v limit="$3" 'BEGIN{ok = (op == "<=") ? v <= limit : v >= limit; print ok ? "met" : "MISSED"}'; }
+check() { printf '%-52s %10s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
+
+# --- A folder of small files, as most users convert them, against a copy of the folder: on
+# the build folder's disk with the flush that makes the copy durable (sync), and on tmpfs;
+# beside them the big file against dd, in the same rounds. FOLDERS_ONLY=1 times these alone;
+# BEFORE_CLI=program times another build's program in the same rounds, for a before and after.
+folders_block() {
+  local cli=$build/app/varnu2brelloc-cli
+  if [ ! -x "$cli" ]; then
+    echo "missing $cli: the folder rows are skipped" >&2
+    return 0
+  fi
+  local count=${FOLDER_FILES:-2000} folder_records=3660 disk i
+  disk=$(mktemp -d "$build/vb-folders.XXXXXX")
+  # shellcheck disable=SC2064
+  trap "rm -rf '$work' '$disk'" EXIT
+  "$generate" "$folder_records" "$work/one-of-folder.csv"
+  mkdir "$work/folder.src" "$disk/folder.src"
+  for i in $(seq -w 1 "$count"); do
+    cp "$work/one-of-folder.csv" "$work/folder.src/$i.csv"
+    cp "$work/one-of-folder.csv" "$disk/folder.src/$i.csv"
+  done
+  sync
+  echo
+  echo "a folder of $count files of $(( $(stat -c %s "$work/one-of-folder.csv") / 1000 )) KB: on $(df --output=source "$disk" | tail -1) ($(findmnt -no FSTYPE -T "$disk")) and on tmpfs"
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  row disk-cp "rm -rf $disk/copy && sync" "cp -r $disk/folder.src $disk/copy && sync"
+  row disk-cli "rm -rf $disk/run && cp -r $disk/folder.src $disk/run && sync" "$cli -j2 $disk/run/*.csv"
+  row shm-cp "rm -rf $work/folder.copy && sync" "cp -r $work/folder.src $work/folder.copy"
+  row shm-cli "rm -rf $work/folder.run && cp -r $work/folder.src $work/folder.run && sync" "$cli -j2 $work/folder.run/*.csv"
+  row big-dd "$(fresh ansi.csv)" "dd if=$work/run.csv of=$work/copy-dd.csv bs=128k status=none"
+  row big-cli "$(fresh ansi.csv)" "$cli $work/run.csv"
+  local before=${BEFORE_CLI:-}
+  if [ -n "$before" ]; then
+    row disk-before "rm -rf $disk/run && cp -r $disk/folder.src $disk/run && sync" "$before -j2 $disk/run/*.csv"
+    row shm-before "rm -rf $work/folder.run && cp -r $work/folder.src $work/folder.run && sync" "$before -j2 $work/folder.run/*.csv"
+    row big-before "$(fresh ansi.csv)" "$before $work/run.csv"
+  fi
+  time_rounds
+  local t_disk_cp t_disk_cli t_shm_cp t_shm_cli t_big_dd t_big_cli
+  t_disk_cp=$(timing disk-cp)
+  t_disk_cli=$(timing disk-cli)
+  t_shm_cp=$(timing shm-cp)
+  t_shm_cli=$(timing shm-cli)
+  t_big_dd=$(timing big-dd)
+  t_big_cli=$(timing big-cli)
+  printf '\n%-44s %9s %8s %8s\n' "command" "median s" "user s" "system s"
+  for row in "cp -r + sync, disk=$t_disk_cp" "cli -j2, disk=$t_disk_cli" "cp -r, tmpfs=$t_shm_cp" \
+             "cli -j2, tmpfs=$t_shm_cli" "dd with 128 KiB blocks, $size_mb MB=$t_big_dd" "cli, $size_mb MB=$t_big_cli"; do
+    IFS=: read -r median user system <<< "${row##*=}"
+    printf '%-44s %9.3f %8.3f %8.3f\n' "${row%%=*}" "$median" "$user" "$system"
+  done
+  if [ -n "$before" ]; then
+    local t_disk_before t_shm_before t_big_before
+    t_disk_before=$(timing disk-before)
+    t_shm_before=$(timing shm-before)
+    t_big_before=$(timing big-before)
+    for row in "before: cli -j2, disk=$t_disk_before" "before: cli -j2, tmpfs=$t_shm_before" \
+               "before: cli, $size_mb MB=$t_big_before"; do
+      IFS=: read -r median user system <<< "${row##*=}"
+      printf '%-44s %9.3f %8.3f %8.3f\n' "${row%%=*}" "$median" "$user" "$system"
+    done
+    printf '%-52s %10s\n' "before: cli -j2 / (cp -r + sync), disk" "$(ratio "$(wall "$t_disk_before")" "$(wall "$t_disk_cp")")"
+    printf '%-52s %10s\n' "before: cli -j2 / cp -r, tmpfs" "$(ratio "$(wall "$t_shm_before")" "$(wall "$t_shm_cp")")"
+    printf '%-52s %10s\n' "before: cli / dd bs=128k" "$(ratio "$(wall "$t_big_before")" "$(wall "$t_big_dd")")"
+  fi
+  printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
+  check "cli -j2 / (cp -r + sync), $count files, disk" "$(ratio "$(wall "$t_disk_cli")" "$(wall "$t_disk_cp")")" "<=" 1.5
+  check "cli -j2 / cp -r, $count files, tmpfs" "$(ratio "$(wall "$t_shm_cli")" "$(wall "$t_shm_cp")")" "<=" 1.5
+  check "cli / dd bs=128k, one $size_mb MB file" "$(ratio "$(wall "$t_big_cli")" "$(wall "$t_big_dd")")" "<=" 1.1
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  rm -rf "$disk" "$work/folder.src" "$work/folder.copy" "$work/folder.run"
+}
+if [ "${FOLDERS_ONLY:-0}" = 1 ]; then
+  folders_block
+  exit 0
+fi
 
 echo "file: $records records, $size_mb MB, on /dev/shm; median of $runs rounds"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -131,9 +211,6 @@ for input in utf8 utf16 lf; do
   cmp -s "$work/run.csv" "$work/awk.csv" && eval "same_$input=yes" || eval "same_$input=NO"
 done
 
-wall() { echo "${1%%:*}"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
-verdict() { awk -v v="$1" -v op="$2" -v limit="$3" 'BEGIN{ok = (op == "<=") ? v <= limit : v >= limit; print ok ? "met" : "MISSED"}'; }
 
 printf '\n%-40s %9s %7s %8s %8s\n' "command" "median s" "x cp" "user s" "system s"
 for row in "cp=$t_cp" "dd bs=128k=$t_dd" "cp, UTF-8 file=$t_cp_utf8" "cp, UTF-16 LE file (twice the size)=$t_cp_utf16" \
@@ -160,7 +237,6 @@ core_run=$(run_median "$work/core.figures")
 window_run=$(run_median "$work/window.figures")
 
 printf '\n%-52s %10s %10s %8s\n' "target" "measured" "limit" "verdict"
-check() { printf '%-52s %10s %10s %8s\n' "$1" "$2" "$3 $4" "$(verdict "$2" "$3" "$4")"; }
 check "core mode / cp" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 2
 check "core mode / cp (the goal)" "$(ratio "$(wall "$t_core")" "$(wall "$t_cp")")" "<=" 1.5
 check "in place / core mode" "$(ratio "$(wall "$t_inplace")" "$(wall "$t_core")")" "<=" 1.2
@@ -373,3 +449,5 @@ check "cli, UTF-16 LE with mark / cp of that file" "$(ratio "$(wall "$t_cli_utf1
 check "cli --jobs 2 / --jobs 1, $many_files files" "$(ratio "$(wall "$t_jobs2")" "$(wall "$t_jobs1")")" "<=" 0.65
 printf '%-52s %10s\n' "output equals mawk's (CR LF, LF, UTF-16 files / $many_files files)" "$same_cli / $same_many"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+folders_block

@@ -129,9 +129,21 @@ int RunFiles(const CliOptions &options)
     // the converted file: each file goes once, under the first name that reaches it.
     const std::vector<std::optional<std::size_t>> earlier = EarlierNamesOfTheSameFile(options.files);
     const std::vector<std::string> &files = options.files;
+    // Over many files the saves wait, written, to be flushed to disk together; a single
+    // file is saved as the window saves it.
+    const bool batched = files.size() > 1 && SaveBatch::FlushesTogether();
+    std::optional<SaveBatch> batch;
+    SaveBatching batching;
+    if (batched) {
+        batch.emplace(files);
+        batching = SaveBatching{&*batch, SaveBatch::MostWaiting(jobs * kDescriptorsPerRun + kDescriptorsOfTheProgram),
+                                SaveBatch::MostWaitingBytes(), FailureLine};
+    }
     RunJobs(
         files.size(), jobs,
-        [&](std::size_t i) { return earlier[i] ? std::string() : ConvertOneFile(files[i], options.force, bar); },
+        [&](std::size_t i) {
+            return earlier[i] ? JobResult() : ConvertOneFile(files[i], options.force, bar, batched);
+        },
         [&](std::size_t i, const std::string &error) {
             // Not a failure: the file itself has the outcome of its first name.
             if (earlier[i]) {
@@ -140,7 +152,8 @@ int RunFiles(const CliOptions &options)
             }
             failed = failed || !error.empty();
             Report(bar, files[i], error, options.verbose);
-        });
+        },
+        batching);
     return failed ? kFailed : kConverted;
 }
 

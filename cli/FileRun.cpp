@@ -30,7 +30,7 @@ std::string LayoutRefusal(const LineStarts &starts, bool brelloc)
 }
 
 std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
-                                 const Refusal &refuse, FileSharing sharing)
+                                 const Refusal &refuse, FileSharing sharing, const SaveHandOff &handOff)
 {
     // The run may load the text twice (a one pass that could not go on): the last answer holds.
     std::string refusal;
@@ -40,19 +40,39 @@ std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gau
             refusal = refuse(starts);
             return refusal.empty();
         },
-        sharing);
+        sharing, handOff);
     return refusal;
 }
 
-std::string ConvertOneFile(const std::string &fileName, bool force, ProgressBar &bar)
+JobResult ConvertOneFile(const std::string &fileName, bool force, ProgressBar &bar, bool batched)
 {
+    JobResult result;
     try {
         ProgressBar::File file(bar, fileName, FileBytes(fileName));
         BarGauge gauge(file);
+        SaveHandOff handOff;
+        if (batched)
+            handOff = [&](std::unique_ptr<SafeFileWriter> save, std::size_t bytes) {
+                result.save = SaveBatch::Held(std::move(save));
+                result.bytes = bytes;
+            };
         // No events to process between lines: the bar draws from a thread of its own.
-        return ConvertUnlessRefused(
+        result.line = ConvertUnlessRefused(
             fileName, gauge, [] {},
-            [force](const LineStarts &starts) { return force ? std::string() : LayoutRefusal(starts); });
+            [force](const LineStarts &starts) { return force ? std::string() : LayoutRefusal(starts); },
+            FileSharing::Guarded, handOff);
+    } catch (...) {
+        // A save handed over before a later failure is let go: the file keeps its content.
+        result.save.reset();
+        result.line = ErrorBoxText(CurrentExceptionMessage());
+    }
+    return result;
+}
+
+std::string FailureLine(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
     } catch (...) {
         return ErrorBoxText(CurrentExceptionMessage());
     }

@@ -22,10 +22,8 @@ unsigned ProcessorCount()
 
 unsigned JobsTheDescriptorsAllow(unsigned wanted)
 {
-    // A run holds the file, its pinned identity, its folder, the file opened for the save,
-    // the new file and the folder again to flush it; the rest is the program's own.
-    constexpr rlim_t kPerRun = 8;
-    constexpr rlim_t kProgram = 16;
+    constexpr rlim_t kPerRun = kDescriptorsPerRun;
+    constexpr rlim_t kProgram = kDescriptorsOfTheProgram;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return wanted;

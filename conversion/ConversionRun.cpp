@@ -121,8 +121,8 @@ private:
 } // namespace
 
 ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
-                             FileSharing sharing)
-    : fileName_(fileName), sharing_(sharing), gauge_(gauge), pump_(std::move(pump))
+                             FileSharing sharing, SaveHandOff handOff)
+    : fileName_(fileName), sharing_(sharing), gauge_(gauge), pump_(std::move(pump)), handOff_(std::move(handOff))
 {}
 
 ConversionRun::~ConversionRun()
@@ -259,7 +259,7 @@ void ConversionRun::stream(Text &text, RunOutcome &outcome)
         // On Windows the file cannot be replaced while the run still has it open.
         if constexpr (inFile)
             text.file.CloseFile();
-        writer->Commit(pump_);
+        commit(*writer);
     } catch (const Exception &) {
         keepConvertedAfterFailedSave(text, outcome);
         throw;
@@ -298,7 +298,7 @@ void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
     const std::size_t lines = counts.Lines(length);
     try {
         inFile.file.CloseFile();
-        writer->Commit(pump_);
+        commit(*writer);
     } catch (const Exception &) {
         keepConvertedAfterFailedSave(inFile, outcome);
         throw;
@@ -307,6 +307,15 @@ void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
     const std::size_t written = writer->Written();
     writer.reset();
     outcome.shown = SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+}
+
+// The new content becomes the file's, or goes written to the taker of the save.
+void ConversionRun::commit(PieceWriter &writer)
+{
+    if (handOff_)
+        handOff_(writer.Finish(pump_), writer.Written());
+    else
+        writer.Commit(pump_);
 }
 
 // A failed save leaves the converted text to be shown, as a rewrite line by line does.

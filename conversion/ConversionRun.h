@@ -7,11 +7,19 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+
+class PieceWriter;
+class SafeFileWriter;
 
 // Changes a text as loaded before a run goes on with it: a test takes a text out of its file
 // or its free room, so that small inputs take the roads big ones do.
 using TextReshape = std::function<void(LoadedText &text)>;
+
+// Takes a run's save once its new content is all written, with the count of bytes, to commit
+// it later together with other files' saves (see SaveBatch).
+using SaveHandOff = std::function<void(std::unique_ptr<SafeFileWriter> save, std::size_t bytes)>;
 
 // One conversion of a file in place: loads it as a text, rewrites every line after the
 // first into the line above (see RunShape.h), stepping the gauge and calling pump once per
@@ -22,9 +30,11 @@ using TextReshape = std::function<void(LoadedText &text)>;
 class ConversionRun
 {
 public:
-    // The file is shared with other handles as sharing says.
+    // The file is shared with other handles as sharing says. Given handOff, a streamed save
+    // ends with its content written and handed to it, not yet committed: a file replaced by a
+    // new one keeps its old content until the taker commits the save.
     ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
-                  FileSharing sharing = FileSharing::Guarded);
+                  FileSharing sharing = FileSharing::Guarded, SaveHandOff handOff = {});
     ~ConversionRun();
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;
@@ -59,6 +69,7 @@ private:
     template <class Text>
     void stream(Text &text, RunOutcome &outcome);
     void streamInOnePass(std::size_t capacity, RunOutcome &outcome);
+    void commit(PieceWriter &writer);
     template <class Text>
     void keepConvertedAfterFailedSave(Text &text, RunOutcome &outcome);
     RawBuffer<char> convertedAgain(const NarrowText &text, std::size_t gap);
@@ -68,5 +79,6 @@ private:
     const FileSharing sharing_;
     ProgressGauge &gauge_;
     const std::function<void()> pump_;
+    const SaveHandOff handOff_;
     LoadedText text_;
 };

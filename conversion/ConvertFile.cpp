@@ -12,9 +12,10 @@ namespace {
 // A run up to what it leaves, the failure in the outcome; nothing when proceed said no.
 std::optional<RunOutcome> Run(const std::string &fileName, std::size_t capacity, ProgressGauge &gauge,
                               const std::function<void()> &pump, const ProceedCheck &proceed,
-                              const TextReshape &reshape, FileSharing sharing = FileSharing::Guarded)
+                              const TextReshape &reshape, FileSharing sharing = FileSharing::Guarded,
+                              const SaveHandOff &handOff = {})
 {
-    ConversionRun run(fileName, gauge, pump, sharing);
+    ConversionRun run(fileName, gauge, pump, sharing, handOff);
     // Asked of every text loaded, so that the one converted is the one the answer was for.
     const auto goesOn = [&] { return !proceed || proceed(run.Starts()); };
     RunOutcome outcome;
@@ -50,9 +51,9 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
 }
 
 bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
-                 const ProceedCheck &proceed, FileSharing sharing)
+                 const ProceedCheck &proceed, FileSharing sharing, const SaveHandOff &handOff)
 {
-    const std::optional<RunOutcome> outcome = Run(fileName, kMemoCapacity, gauge, pump, proceed, {}, sharing);
+    const std::optional<RunOutcome> outcome = Run(fileName, kMemoCapacity, gauge, pump, proceed, {}, sharing, handOff);
     if (outcome && outcome->failure)
         std::rethrow_exception(outcome->failure);
     return outcome.has_value();

@@ -26,6 +26,8 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
                  const TextReshape &reshape = {});
 
 // The same for a caller that shows no text, with the memo's capacity: what the run leaves
-// is let go. The file is shared with other handles as sharing says.
+// is let go. The file is shared with other handles as sharing says. Given handOff, a save to
+// a new file is handed to it written, not yet committed (see ConversionRun).
 bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
-                 const ProceedCheck &proceed = {}, FileSharing sharing = FileSharing::Guarded);
+                 const ProceedCheck &proceed = {}, FileSharing sharing = FileSharing::Guarded,
+                 const SaveHandOff &handOff = {});

@@ -56,6 +56,14 @@ public:
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
     void Commit();
 
+    // POSIX, for SaveBatch, which flushes the new content of many saves to disk at once: the
+    // new file (-1 where the content goes over the target in place) and the target's folder;
+    // and Commit without the flush of the new file before it takes the name nor of the
+    // folder after, which the caller makes before and after.
+    int NewFileDescriptor() const;
+    int FolderDescriptor() const;
+    void CommitFlushedByCaller();
+
 private:
     class Impl;
     std::unique_ptr<Impl> impl_;

@@ -259,7 +259,9 @@ public:
 
     void write(std::string_view bytes);
     void overwrite(const std::function<void()> &pump);
-    void commit();
+    void commit(bool flush = true);
+    int newFile() const { return newFile_.get(); }
+    int folder() const { return static_cast<int>(identity_.Folder()); }
 
 private:
     void openRead();
@@ -270,7 +272,7 @@ private:
     void checkStillThere(std::uint64_t size) const;
     void openNewFile();
     void nameNewFile();
-    void commitNewFile();
+    void commitNewFile(bool flush);
     void replaceInPlaceFromNewFile();
     void overwriteInPlace(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
                           const std::function<void()> &pump);
@@ -614,10 +616,10 @@ void SafeFileWriter::Impl::checkStillThere(std::uint64_t size) const
         throw ChangedError(path_);
 }
 
-void SafeFileWriter::Impl::commit()
+void SafeFileWriter::Impl::commit(bool flush)
 {
     if (!inPlace_) {
-        commitNewFile();
+        commitNewFile(flush);
         return;
     }
     overwrite({});
@@ -646,10 +648,11 @@ void SafeFileWriter::Impl::nameNewFile()
 
 // The new file takes the name in one step: exchanged with what the name holds, which must
 // then prove to be the file read, as it was read, or it gets its name back. Where the file
-// system exchanges no names, a plain rename follows the last check instead.
-void SafeFileWriter::Impl::commitNewFile()
+// system exchanges no names, a plain rename follows the last check instead. Without flush
+// the caller flushes the new file before and the folder after.
+void SafeFileWriter::Impl::commitNewFile(bool flush)
 {
-    if (::fsync(newFile_.get()) != 0)
+    if (flush && ::fsync(newFile_.get()) != 0)
         throw WriteError();
     const int folder = static_cast<int>(identity_.Folder());
     const char *const name = identity_.Name().c_str();
@@ -690,7 +693,8 @@ void SafeFileWriter::Impl::commitNewFile()
     newFile_ = FileDescriptor();
     // No name of ours is left: what was held takes effect.
     namedHold_.reset();
-    SyncFolder(folder);
+    if (flush)
+        SyncFolder(folder);
 }
 
 // A file that cannot be renamed over (mounted on its own where the mount could not be told
@@ -740,4 +744,19 @@ void SafeFileWriter::Overwrite(const std::function<void()> &pump)
 void SafeFileWriter::Commit()
 {
     impl_->commit();
+}
+
+int SafeFileWriter::NewFileDescriptor() const
+{
+    return impl_->newFile();
+}
+
+int SafeFileWriter::FolderDescriptor() const
+{
+    return impl_->folder();
+}
+
+void SafeFileWriter::CommitFlushedByCaller()
+{
+    impl_->commit(false);
 }

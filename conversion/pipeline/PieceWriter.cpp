@@ -20,7 +20,7 @@ PieceWriter::~PieceWriter()
 void PieceWriter::open(bool withThread)
 {
     try {
-        writer_.emplace(fileName_, read_);
+        writer_ = std::make_unique<SafeFileWriter>(fileName_, read_);
     } catch (const Exception &) {
         fail();
         return;
@@ -108,19 +108,31 @@ void PieceWriter::stop(const std::function<void()> &pump)
 
 void PieceWriter::Commit(const std::function<void()> &pump)
 {
+    std::unique_ptr<SafeFileWriter> writer = Finish(pump);
+    try {
+        RunWhilePumping([&] { writer->Commit(); }, pump);
+    } catch (const Exception &) {
+        fail();
+        writer.reset();
+        failure_.Throw();
+    }
+}
+
+std::unique_ptr<SafeFileWriter> PieceWriter::Finish(const std::function<void()> &pump)
+{
     stop(pump);
     if (!failure_ && !writer_)
         open(false);
     if (!failure_) {
         try {
             writer_->Overwrite(pump);
-            RunWhilePumping([&] { writer_->Commit(); }, pump);
-            return;
+            return std::move(writer_);
         } catch (const Exception &) {
             fail();
         }
     }
     failure_.Throw();
+    return nullptr;
 }
 
 void PieceWriter::fail()

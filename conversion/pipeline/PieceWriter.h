@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -45,6 +45,10 @@ public:
     // the content is flushed to disk.
     void Commit(const std::function<void()> &pump = {});
 
+    // Waits for the pieces to be written, as Commit does, and hands over the writer with the
+    // whole new content, for the caller to commit (see SaveBatch); throws the first failure.
+    std::unique_ptr<SafeFileWriter> Finish(const std::function<void()> &pump = {});
+
     std::size_t Written() const { return written_; }
 
 private:
@@ -56,7 +60,7 @@ private:
     const std::string fileName_;
     const Writing writing_;
     const FileAsRead read_;
-    std::optional<SafeFileWriter> writer_;
+    std::unique_ptr<SafeFileWriter> writer_;
     FirstFailure failure_;
     std::size_t written_ = 0;
 
