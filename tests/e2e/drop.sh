@@ -11,6 +11,12 @@ set -eu
 program=$1 source=$2 work=$3
 command -v xdotool >/dev/null 2>&1 || { echo "missing xdotool: skipped"; exit 77; }
 unset QT_QPA_PLATFORM
+# In a sanitized build: libxkbcommon-x11 hands strndup a length beyond its string, which
+# strict string checks report although strndup stops at the terminator.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+  export ASAN_OPTIONS
+fi
 TITLE='varnu to brelloc csv'
 BOX_TITLE='varnu to brelloc'
 
