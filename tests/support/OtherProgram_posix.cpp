@@ -68,7 +68,11 @@ bool LeaseBreaking(const std::string &path)
     if (::stat(path.c_str(), &status) != 0)
         return false;
     // "1: LEASE  BREAKING  UNLCK 1234 fe:00:5375258 0 EOF": the inode number after the device.
-    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    // Built by appending: ":" + a temporary makes GCC 12 warn of an overlap that cannot
+    // happen (-Wrestrict).
+    std::string inode(1, ':');
+    inode += std::to_string(status.st_ino);
+    inode += ' ';
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);)
         if (line.find("LEASE") != std::string::npos && line.find("BREAKING") != std::string::npos
