@@ -20,8 +20,19 @@ shift
 child=$1
 work=$2
 prefix=$3
-# A /tmp of its own: the Wine server of this namespace is not the one outside.
+# A /tmp of its own: the Wine server of this namespace is not the one outside. What the test
+# uses of the old /tmp (a checkout or build folder there) is bound into the new one.
+exec 9</tmp
 mount -t tmpfs tmpfs /tmp || { echo "may not mount: skipped"; exit 77; }
+for path in "$here" "$child" "$work" "$prefix"; do
+  case $path in
+    /tmp/?*)
+      top=${path#/tmp/}
+      top=${top%%/*}
+      [ -e "/tmp/$top" ] || { mkdir "/tmp/$top" && mount --no-canonicalize --bind "/proc/self/fd/9/$top" "/tmp/$top"; } || exit 1
+      ;;
+  esac
+done
 rm -rf "$work"
 mkdir -p "$work/disk"
 mount -t tmpfs -o size=1m tmpfs "$work/disk" || { echo "may not mount: skipped"; exit 77; }
