@@ -158,22 +158,6 @@ BOOL CALLBACK NoteBoxChild(HWND child, LPARAM parameter)
 
 } // namespace
 
-ModalAnswerer::Answer PressOk(BoxSeen &seen)
-{
-    return [&seen](HWND modal) {
-        if (IsOpenDialog(modal)) {
-            Press(modal, IDCANCEL);
-            ADD_FAILURE() << "expected a message box, not the Open dialog";
-            return;
-        }
-        seen.shown = true;
-        seen.title = WindowText(modal);
-        seen.text = WindowText(GetDlgItem(modal, 0xFFFF));
-        EnumChildWindows(modal, &NoteBoxChild, reinterpret_cast<LPARAM>(&seen));
-        Press(modal, IDOK);
-    };
-}
-
 ModalAnswerer::Answer AnswerBox(BoxSeen &seen, int id)
 {
     return [&seen, id](HWND modal) {
@@ -188,6 +172,11 @@ ModalAnswerer::Answer AnswerBox(BoxSeen &seen, int id)
         EnumChildWindows(modal, &NoteBoxChild, reinterpret_cast<LPARAM>(&seen));
         Press(modal, id);
     };
+}
+
+ModalAnswerer::Answer PressOk(BoxSeen &seen)
+{
+    return AnswerBox(seen, IDOK);
 }
 
 HICON QuestionIcon()
