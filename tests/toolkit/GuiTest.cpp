@@ -77,42 +77,48 @@ QMessageBox *noteBox(QWidget *modal, BoxSeen &seen)
 
 } // namespace
 
-ModalAnswerer::Answer pressOk(BoxSeen &seen)
+namespace {
+
+// Notes the box, then clicks its standard button.
+ModalAnswerer::Answer clickButton(BoxSeen &seen, QMessageBox::StandardButton which)
 {
-    return [&seen](QWidget *modal) {
+    return [&seen, which](QWidget *modal) {
         QMessageBox *box = noteBox(modal, seen);
         QVERIFY2(box, "expected a message box");
-        QAbstractButton *ok = box->button(QMessageBox::Ok);
-        QVERIFY(ok);
-        ok->click();
+        QAbstractButton *button = box->button(which);
+        QVERIFY(button);
+        button->click();
     };
+}
+
+// Notes the box, then presses key where its focus is.
+ModalAnswerer::Answer pressKey(BoxSeen &seen, Qt::Key key)
+{
+    return [&seen, key](QWidget *modal) {
+        QMessageBox *box = noteBox(modal, seen);
+        QVERIFY2(box, "expected a message box");
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+    };
+}
+
+} // namespace
+
+ModalAnswerer::Answer pressOk(BoxSeen &seen)
+{
+    return clickButton(seen, QMessageBox::Ok);
 }
 
 ModalAnswerer::Answer pressEnter(BoxSeen &seen)
 {
-    return [&seen](QWidget *modal) {
-        QMessageBox *box = noteBox(modal, seen);
-        QVERIFY2(box, "expected a message box");
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-    };
+    return pressKey(seen, Qt::Key_Return);
 }
 
 ModalAnswerer::Answer pressEscape(BoxSeen &seen)
 {
-    return [&seen](QWidget *modal) {
-        QMessageBox *box = noteBox(modal, seen);
-        QVERIFY2(box, "expected a message box");
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
-    };
+    return pressKey(seen, Qt::Key_Escape);
 }
 
 ModalAnswerer::Answer pressYes(BoxSeen &seen)
 {
-    return [&seen](QWidget *modal) {
-        QMessageBox *box = noteBox(modal, seen);
-        QVERIFY2(box, "expected a message box");
-        QAbstractButton *yes = box->button(QMessageBox::Yes);
-        QVERIFY(yes);
-        yes->click();
-    };
+    return clickButton(seen, QMessageBox::Yes);
 }
