@@ -11,47 +11,8 @@ namespace {
 
 constexpr int kFileArgument = 1; // what getopt_long returns for a name, with "-" first in the letters
 constexpr int kMissingValue = ':';
-
-const CliOption kOptions[] = {
-    {"jobs", 'j', true, "N", "convert up to N files at once (default: one a processor)"},
-    {"force", 'f', true, nullptr,
-     "convert a file even when its first line is already in the\nbrelloc layout, or its first record starts with no "
-     "date"},
-    {"verbose", 'v', true, nullptr, "print a line for every file converted"},
-    {"help", 'h', true, nullptr, "print this text and exit"},
-    {"version", 'V', false, nullptr, "print the version and exit"},
-};
-
-// The table as getopt_long reads it, ending in a line of zeros.
-const option *LongOptions()
-{
-    static const std::vector<option> table = [] {
-        std::vector<option> options;
-        for (const CliOption &o : kOptions)
-            options.push_back({o.name, o.value != nullptr ? required_argument : no_argument, nullptr, o.code});
-        options.push_back({nullptr, 0, nullptr, 0});
-        return options;
-    }();
-    return table.data();
-}
-
-// A leading '-' hands back the names among the options in their order, where the GNU
-// default would move them to the end; ':' tells a missing number from an unknown option.
-const char *ShortOptions()
-{
-    static const std::string letters = [] {
-        std::string text = "-:";
-        for (const CliOption &o : kOptions) {
-            if (!o.hasLetter)
-                continue;
-            text += static_cast<char>(o.code);
-            if (o.value != nullptr)
-                text += ':';
-        }
-        return text;
-    }();
-    return letters.c_str();
-}
+// What getopt_long returns for a row with no letter: this, plus the row's index.
+constexpr int kFirstLongOnlyCode = 0x100;
 
 // A whole number of at least 1, digits only.
 bool ParseJobs(const std::string &text, unsigned &jobs)
@@ -67,6 +28,86 @@ CliOptions Usage(std::string problem)
     options.action = CliOptions::Action::UsageError;
     options.problem = std::move(problem);
     return options;
+}
+
+// The manual's texts are man(7): a sentence a line, a request on a line of its own.
+const CliOption kOptions[] = {
+    {"jobs", 'j', "N", "convert up to N files at once (default: one a processor)",
+     R"(Convert up to
+.I N
+files at once, each by a thread of its own.
+The default is the number of processors the program may run on.
+Never more files at once than the open\-file limit
+.RB ( "ulimit \-n" )
+serves, a few descriptors each.
+The failure lines come in the order of the arguments whatever the order the
+files finish in.)",
+     [](const char *value, CliOptions &options) {
+         if (!ParseJobs(value, options.jobs))
+             options = Usage(NotAJobCount(value));
+     }},
+    {"force", 'f', nullptr,
+     "convert a file even when its first line is already in the\nbrelloc layout, or its first record starts with no "
+     "date",
+     R"(Convert a file even when its first line is already in the brelloc layout, or
+its first record does not start with a date.)",
+     [](const char *, CliOptions &options) { options.force = true; }},
+    {"verbose", 'v', nullptr, "print a line for every file converted",
+     "Print a line on standard error for every file that converted as well.",
+     [](const char *, CliOptions &options) { options.verbose = true; }},
+    {"help", 'h', nullptr, "print this text and exit", "Print a usage text on standard output and exit.",
+     [](const char *, CliOptions &options) { options.action = CliOptions::Action::Help; }},
+    {"version", '\0', nullptr, "print the version and exit",
+     "Print the version and the licence on standard output and exit.",
+     [](const char *, CliOptions &options) { options.action = CliOptions::Action::Version; }},
+};
+
+// What getopt_long returns for the row at index: its letter, else a code past every letter.
+int CodeOf(std::size_t index)
+{
+    const char letter = kOptions[index].letter;
+    return letter != '\0' ? letter : kFirstLongOnlyCode + static_cast<int>(index);
+}
+
+// The row getopt_long returned code for, or nullptr where code is none of theirs.
+const CliOption *RowOf(int code)
+{
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+        if (CodeOf(i) == code)
+            return &kOptions[i];
+    return nullptr;
+}
+
+// The table as getopt_long reads it, ending in a line of zeros.
+const option *LongOptions()
+{
+    static const std::vector<option> table = [] {
+        std::vector<option> options;
+        for (std::size_t i = 0; i < std::size(kOptions); ++i)
+            options.push_back(
+                {kOptions[i].name, kOptions[i].value != nullptr ? required_argument : no_argument, nullptr, CodeOf(i)});
+        options.push_back({nullptr, 0, nullptr, 0});
+        return options;
+    }();
+    return table.data();
+}
+
+// A leading '-' hands back the names among the options in their order, where the GNU
+// default would move them to the end; ':' tells a missing number from an unknown option.
+const char *ShortOptions()
+{
+    static const std::string letters = [] {
+        std::string text = "-:";
+        for (const CliOption &o : kOptions) {
+            if (o.letter == '\0')
+                continue;
+            text += o.letter;
+            if (o.value != nullptr)
+                text += ':';
+        }
+        return text;
+    }();
+    return letters.c_str();
 }
 
 // What is wrong with a long option getopt_long refused. The C libraries differ in what they
@@ -103,12 +144,12 @@ std::string LongOptionProblem(const std::string &argument)
     return NeedsANumber(name);
 }
 
-// What is wrong with an option getopt_long refused (letter), read from the argument current.
-std::string OptionProblem(int letter, const std::string &current)
+// What is wrong with an option getopt_long refused (code), read from the argument current.
+std::string OptionProblem(int code, const std::string &current)
 {
     if (current.starts_with("--"))
         return LongOptionProblem(current);
-    if (letter == kMissingValue)
+    if (code == kMissingValue)
         return NeedsANumber(std::string("-") + static_cast<char>(optopt));
     // A letter outside ASCII is a byte of a character: the argument names it whole.
     if (optopt <= ' ' || optopt >= 0x7F)
@@ -116,35 +157,21 @@ std::string OptionProblem(int letter, const std::string &current)
     return UnknownOption(std::string("-") + static_cast<char>(optopt));
 }
 
-// Takes what getopt_long returned (letter, read from the argument current) into options.
+// Takes what getopt_long returned (code, read from the argument current) into options.
 // False where the reading ends there: help, the version, or a wrong command line.
-bool TakeOption(int letter, const std::string &current, CliOptions &options)
+bool TakeOption(int code, const std::string &current, CliOptions &options)
 {
-    switch (letter) {
-    case kFileArgument:
+    if (code == kFileArgument) {
         options.files.emplace_back(optarg);
         return true;
-    case 'h':
-        options.action = CliOptions::Action::Help;
-        return false;
-    case 'V':
-        options.action = CliOptions::Action::Version;
-        return false;
-    case 'v':
-        options.verbose = true;
-        return true;
-    case 'f':
-        options.force = true;
-        return true;
-    case 'j':
-        if (ParseJobs(optarg, options.jobs))
-            return true;
-        options = Usage(NotAJobCount(optarg));
-        return false;
-    default:
-        options = Usage(OptionProblem(letter, current));
+    }
+    const CliOption *row = RowOf(code);
+    if (row == nullptr) {
+        options = Usage(OptionProblem(code, current));
         return false;
     }
+    row->effect(row->value != nullptr ? optarg : nullptr, options);
+    return options.action == CliOptions::Action::Convert;
 }
 
 // The arguments as getopt_long wants them: the program's name first, writable strings.
@@ -188,10 +215,10 @@ CliOptions ParseCliOptions(const std::vector<std::string> &arguments)
         // The argument being read: getopt_long moves on from a bundle such as -vj2 only
         // after its last letter.
         const std::string current = argv.At(optind > 0 ? optind : 1);
-        const int letter = getopt_long(argv.Count(), argv.Pointers(), ShortOptions(), LongOptions(), nullptr);
-        if (letter == -1)
+        const int code = getopt_long(argv.Count(), argv.Pointers(), ShortOptions(), LongOptions(), nullptr);
+        if (code == -1)
             break;
-        if (!TakeOption(letter, current, options))
+        if (!TakeOption(code, current, options))
             return options;
     }
     // After "--": every argument is a file.
@@ -218,7 +245,7 @@ namespace {
 // "-j, --jobs=N" or "    --version": an option as --help names it.
 std::string OptionSynopsis(const CliOption &o)
 {
-    std::string text = o.hasLetter ? std::string("-") + static_cast<char>(o.code) + ", " : std::string(4, ' ');
+    std::string text = o.letter != '\0' ? std::string("-") + o.letter + ", " : std::string(4, ' ');
     text += std::string("--") + o.name;
     if (o.value != nullptr)
         text += std::string("=") + o.value;
@@ -241,7 +268,7 @@ std::string OptionLines()
     };
     for (const CliOption &o : kOptions)
         add(OptionSynopsis(o), o.help);
-    add("    --", "end the options: the arguments after it are files");
+    add("    --", kEndOfOptionsHelp);
     return text;
 }
 

@@ -20,19 +20,29 @@ struct CliOptions
     std::string problem; // what is wrong, for UsageError
 };
 
-// One option of the command line. The table of them is the one source of the parser's
-// options and of --help; a test holds the manual page and the README to its names.
+// One option of the command line, as a row of the table that is the one source of the
+// parser's options, of --help, of the manual page's OPTIONS and of the shells' completions:
+// its names, what it says of itself, and what it does to the options read.
 struct CliOption
 {
-    const char *name;  // the long name, without "--"
-    int code;          // what the parser returns for it: the short letter where there is one
-    bool hasLetter;    // whether the code is also its short form (-v)
-    const char *value; // the name of its value in --help ("N"), or nullptr when it takes none
-    const char *help;  // what it does, for --help; '\n' starts a continued line
+    const char *name;   // the long name, without "--"
+    char letter;        // the short name (-v), or '\0' where it has none
+    const char *value;  // the name of its value ("N"), or nullptr when it takes none
+    const char *help;   // what it does, for --help; '\n' starts a continued line
+    const char *manual; // what it does, for the manual page: man(7) text, a sentence a line
+    // What it does to the options read, given its value (nullptr where it takes none). The
+    // reading ends where it leaves an action other than Convert: help, the version, an error.
+    void (*effect)(const char *value, CliOptions &options);
 };
 
-// Every option, in the order --help lists them.
+// Every option, in the order --help and the manual page list them.
 std::span<const CliOption> CliOptionTable();
+
+// "--", which ends the options: no row of the table, since the parser knows it, but listed
+// after them by --help and the manual page, in the same two ways.
+inline constexpr const char *kEndOfOptionsHelp = "end the options: the arguments after it are files";
+inline constexpr const char *kEndOfOptionsManual =
+    "End the options: every argument after it is a file, even one that begins\nwith a dash.";
 
 // Reads the arguments after the program's name, in the GNU way: options may come among
 // the files, short ones written together (-vj2), long ones cut short while they stay

@@ -49,8 +49,8 @@ std::string Bash()
         if (o.value == nullptr)
             continue;
         takingValue += std::string(takingValue.empty() ? "" : "|") + "--" + o.name;
-        if (o.hasLetter)
-            takingValue += std::string("|-") + static_cast<char>(o.code);
+        if (o.letter != '\0')
+            takingValue += std::string("|-") + o.letter;
     }
     const std::string function = FunctionName();
     std::string text = "# bash completion for " + std::string(kCliName) + ", made from its option table.\n"
@@ -93,8 +93,8 @@ std::string Zsh()
         const std::string describe = "[" + help + "]" + (o.value != nullptr ? std::string(":") + o.value + ": " : "");
         const std::string suffix = o.value != nullptr ? "=" : "";
         const std::string name = std::string("--") + o.name;
-        if (o.hasLetter) {
-            const std::string letter = std::string("-") + static_cast<char>(o.code);
+        if (o.letter != '\0') {
+            const std::string letter = std::string("-") + o.letter;
             text += "  " + Quoted("(" + letter + " " + name + ")") + "{" + letter + (o.value != nullptr ? "+" : "")
                     + "," + name + suffix + "}" + Quoted(describe) + " \\\n";
         } else {
@@ -111,8 +111,8 @@ std::string Fish()
     std::string text = std::string("# fish completion for ") + kCliName + ", made from its option table.\n";
     for (const CliOption &o : CliOptionTable()) {
         text += std::string("complete -c ") + kCliName;
-        if (o.hasLetter)
-            text += std::string(" -s ") + static_cast<char>(o.code);
+        if (o.letter != '\0')
+            text += std::string(" -s ") + o.letter;
         text += std::string(" -l ") + o.name;
         if (o.value != nullptr)
             text += " -x";

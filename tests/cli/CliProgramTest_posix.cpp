@@ -596,10 +596,11 @@ std::string ReadWhole(const std::string &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// --help, the manual page and the README list the same options, the option table's, and
-// --help fits a terminal of 80 columns, ending with where the manual and the README are (the
-// package test checks that the README is installed there).
-TEST(CliProgram, HelpTheManualAndTheReadmeNameEveryOption)
+// --help and the manual page, as the build writes it, list the same options, the option
+// table's, and --help fits a terminal of 80 columns, ending with where the manual and the
+// README are (the package test checks that the README is installed there; CliOptionTable's
+// tests hold the README to the table).
+TEST(CliProgram, HelpAndTheManualNameEveryOption)
 {
     const ProgramResult help = RunProgram(kProgram, {"--help"});
     ASSERT_EQ(help.status, 0);
@@ -614,19 +615,15 @@ TEST(CliProgram, HelpTheManualAndTheReadmeNameEveryOption)
     EXPECT_NE(last.find("README"), std::string::npos) << last;
 
     const std::string manual = ReadWhole(VB_CLI_MANUAL);
-    const std::string readme = ReadWhole(VB_README);
     ASSERT_FALSE(manual.empty());
-    ASSERT_FALSE(readme.empty());
     for (const CliOption &option : CliOptionTable()) {
         const std::string name = option.name;
         EXPECT_NE(help.out.find("--" + name), std::string::npos) << name << " in --help";
         EXPECT_NE(manual.find("\\-\\-" + name), std::string::npos) << name << " in the manual page";
-        EXPECT_NE(readme.find("`--" + name), std::string::npos) << name << " in the README";
-        if (option.hasLetter) {
-            const std::string letter(1, static_cast<char>(option.code));
+        if (option.letter != '\0') {
+            const std::string letter(1, option.letter);
             EXPECT_NE(help.out.find("-" + letter + ", --" + name), std::string::npos) << name << " in --help";
             EXPECT_NE(manual.find("\\-" + letter + " "), std::string::npos) << name << " in the manual page";
-            EXPECT_NE(readme.find("`-" + letter), std::string::npos) << name << " in the README";
         }
     }
 }
