@@ -10,8 +10,7 @@ void KeepFreedHeapForReuse()
 {
 #if defined(__GLIBC__)
     // Each growth of a heap takes this much more than asked for, and each heap keeps as much
-    // free at its top when blocks are given back. (Setting it also stops the heap from
-    // raising its threshold for mapping big blocks apart, which it would otherwise learn.)
+    // free at its top when blocks are given back.
     ::mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
