@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     bool looping = false;
     bool saving = false;
     try {
-        ConvertFile(argv[argc - 1], lines, gauge, [&] {
+        ConvertFile(argv[argc - 1], lines, gauge, RunPass::Counted, [&] {
             if (!looping)
                 Say("loop\n");
             looping = true;
