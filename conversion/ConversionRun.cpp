@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
+ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, Pump pump,
                              FileSharing sharing, SaveHandOff handOff)
     : fileName_(fileName), sharing_(sharing), gauge_(gauge), pump_(std::move(pump)), handOff_(std::move(handOff))
 {}

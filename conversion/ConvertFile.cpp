@@ -7,7 +7,7 @@
 #include <utility>
 
 bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge, RunPass pass,
-                 const std::function<void()> &pump, const ProceedCheck &proceed, const TextReshape &reshape)
+                 const Pump &pump, const ProceedCheck &proceed, const TextReshape &reshape)
 {
     ConversionRun run(fileName, gauge, pump);
     std::optional<RunOutcome> outcome = run.Run(pass, lines.Capacity(), proceed, reshape);
@@ -19,7 +19,7 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
     return true;
 }
 
-bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, RunPass pass, const std::function<void()> &pump,
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, RunPass pass, const Pump &pump,
                  const ProceedCheck &proceed, FileSharing sharing, const SaveHandOff &handOff)
 {
     ConversionRun run(fileName, gauge, pump, sharing, handOff);

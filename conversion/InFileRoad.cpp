@@ -16,20 +16,20 @@ RoadEnd InFileRoad::Rewrite(RoadSink &sink, RunText &shown)
     PieceWriter &writer = sink.Pieces(PieceWriter::Writing::WhereHandedOn);
     RewriteLinesAbove(
         text_.Text(), [&](RawBuffer<char> &piece) { writer.Write(piece); }, [&] { sink.Step(); }, kReadPieceBytes,
-        sink.Pump());
+        sink.EventPump());
     try {
         // On Windows the file cannot be replaced while the run still has it open.
         text_.file.CloseFile();
         sink.Commit();
     } catch (const Exception &) {
-        shown = KeptAfterFailedSave(sink.Pump());
+        shown = KeptAfterFailedSave(sink.EventPump());
         throw;
     }
     shown = sink.Saved(text_.lines);
     return RoadEnd::Saved;
 }
 
-RunText InFileRoad::KeptFromFile(TextInFile &text, const std::function<void()> &pump)
+RunText InFileRoad::KeptFromFile(TextInFile &text, const Pump &pump)
 {
     return ConvertedAgain(text.Text().Length(), [&](RawBuffer<char> &converted) {
         // Written to by another program since it was read: its text is gone.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutCheck.h"
+#include "Pump.h"
 #include "RoadSink.h"
 #include "TextFile.h"
 
@@ -23,11 +24,11 @@ public:
     // the saved file, or after a failed save KeptAfterFailedSave.
     RoadEnd Rewrite(RoadSink &sink, RunText &shown);
 
-    RunText KeptAfterFailedSave(const std::function<void()> &pump) { return KeptFromFile(text_, pump); }
+    RunText KeptAfterFailedSave(const Pump &pump) { return KeptFromFile(text_, pump); }
 
     // The converted text, read again from the file, for a save that failed: nothing where
     // another program wrote to the file since it was read.
-    static RunText KeptFromFile(TextInFile &text, const std::function<void()> &pump);
+    static RunText KeptFromFile(TextInFile &text, const Pump &pump);
 
 private:
     TextInFile text_;

@@ -16,26 +16,25 @@ RoadEnd NarrowRoad::Rewrite(RoadSink &sink, RunText &shown)
     sink.StartLines(text_.lines);
     PieceWriter &writer = sink.Pieces(PieceWriter::Writing::OnItsOwnThread);
     RewriteLinesAbove(
-        text_.Text(), [&](RawBuffer<char> &piece) { writer.Write(piece, sink.Pump()); }, [&] { sink.Step(); });
+        text_.Text(), [&](RawBuffer<char> &piece) { writer.Write(piece, sink.EventPump()); }, [&] { sink.Step(); });
     try {
         sink.Commit();
     } catch (const Exception &) {
-        shown = KeptAfterFailedSave(sink.Pump());
+        shown = KeptAfterFailedSave(sink.EventPump());
         throw;
     }
     shown = sink.Saved(text_.lines);
     return RoadEnd::Saved;
 }
 
-RunText NarrowRoad::KeptAfterFailedSave(const std::function<void()> &pump) const
+RunText NarrowRoad::KeptAfterFailedSave(const Pump &pump) const
 {
     return ConvertedAgain(text_.Text().size(), [&](RawBuffer<char> &converted) {
         RewriteLinesAbove(
             text_.Text(),
             [&](std::string_view piece) {
                 converted.append(piece.data(), piece.size());
-                if (pump)
-                    pump();
+                pump();
             },
             [] {});
     });

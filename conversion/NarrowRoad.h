@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutCheck.h"
+#include "Pump.h"
 #include "RoadSink.h"
 #include "TextFile.h"
 
@@ -21,7 +22,7 @@ public:
     RoadEnd Rewrite(RoadSink &sink, RunText &shown);
 
     // The converted text, made again from the text in memory.
-    RunText KeptAfterFailedSave(const std::function<void()> &pump) const;
+    RunText KeptAfterFailedSave(const Pump &pump) const;
 
 private:
     NarrowText text_;

@@ -51,7 +51,7 @@ void OnePassRoad::rewrite(RoadSink &sink, RunText &shown)
     sink.BytesDone(0, total);
     PieceWriter &writer = sink.Pieces(PieceWriter::Writing::WhereHandedOn);
     RewriteLinesAbove(
-        text, [&](RawBuffer<char> &piece) { writer.Write(piece); }, [] {}, kReadPieceBytes, sink.Pump(),
+        text, [&](RawBuffer<char> &piece) { writer.Write(piece); }, [] {}, kReadPieceBytes, sink.EventPump(),
         kRewriteWorkers, counted);
     const std::size_t lines = counts.Lines(length);
     try {
@@ -59,14 +59,14 @@ void OnePassRoad::rewrite(RoadSink &sink, RunText &shown)
         text_.file.CloseFile();
         sink.Commit();
     } catch (const Exception &) {
-        shown = KeptAfterFailedSave(sink.Pump());
+        shown = KeptAfterFailedSave(sink.EventPump());
         throw;
     }
     sink.BytesDone(total, total);
     shown = sink.Saved(lines);
 }
 
-RunText OnePassRoad::KeptAfterFailedSave(const std::function<void()> &pump)
+RunText OnePassRoad::KeptAfterFailedSave(const Pump &pump)
 {
     return InFileRoad::KeptFromFile(text_, pump);
 }

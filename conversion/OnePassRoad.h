@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutCheck.h"
+#include "Pump.h"
 #include "RoadSink.h"
 #include "TextFile.h"
 
@@ -27,7 +28,7 @@ public:
     // saved, where the counts refuse the text.
     RoadEnd Rewrite(RoadSink &sink, RunText &shown);
 
-    RunText KeptAfterFailedSave(const std::function<void()> &pump);
+    RunText KeptAfterFailedSave(const Pump &pump);
 
 private:
     void rewrite(RoadSink &sink, RunText &shown);

@@ -3,7 +3,7 @@
 #include "TextFile.h"
 
 RoadSink::RoadSink(const std::string &fileName, const FileAsRead &identity, ProgressGauge &gauge,
-                   const std::function<void()> &pump, const SaveHandOff &handOff)
+                   const Pump &pump, const SaveHandOff &handOff)
     : fileName_(fileName), identity_(identity), gauge_(gauge), pump_(pump), handOff_(handOff)
 {}
 

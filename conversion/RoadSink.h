@@ -6,6 +6,7 @@
 #include "LineStore.h"
 #include "PieceWriter.h"
 #include "ProgressGauge.h"
+#include "Pump.h"
 #include "RawBuffer.h"
 #include "RunOutcome.h"
 #include "Tuning.h"
@@ -35,12 +36,12 @@ class RoadSink
 {
 public:
     RoadSink(const std::string &fileName, const FileAsRead &identity, ProgressGauge &gauge,
-             const std::function<void()> &pump, const SaveHandOff &handOff);
+             const Pump &pump, const SaveHandOff &handOff);
     ~RoadSink();
     RoadSink(const RoadSink &) = delete;
     RoadSink &operator=(const RoadSink &) = delete;
 
-    const std::function<void()> &Pump() const { return pump_; }
+    const Pump &EventPump() const { return pump_; }
 
     // The gauge goes from 0 to the number of lines a run rewrites, one step each.
     void StartLines(std::size_t lines);
@@ -69,7 +70,7 @@ private:
     const std::string &fileName_;
     const FileAsRead &identity_;
     ProgressGauge &gauge_;
-    const std::function<void()> &pump_;
+    const Pump &pump_;
     const SaveHandOff &handOff_;
     std::optional<PieceWriter> writer_;
 };

@@ -147,14 +147,14 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
     // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
     try {
         if (path == Path::Fast)
-            ConvertFile(name, lines, gauge, RunPass::Counted, [] {});
+            ConvertFile(name, lines, gauge, RunPass::Counted, Pump([] {}));
         else if (path == Path::Reference)
-            ReferenceRun(name, lines, gauge, [] {});
+            ReferenceRun(name, lines, gauge, Pump([] {}));
         else if (path == Path::OnePass)
-            ConvertFile(name, lines, gauge, RunPass::One, [] {});
+            ConvertFile(name, lines, gauge, RunPass::One, Pump([] {}));
         else
             ConvertFile(
-                name, lines, gauge, RunPass::Counted, [] {}, {}, Pack);
+                name, lines, gauge, RunPass::Counted, Pump([] {}), {}, Pack);
     } catch (const Exception &error) {
         run.error = error.what();
     }
@@ -320,7 +320,7 @@ void CheckPieces(std::string_view input)
         const FileContent file(reader);
         const FileText fileText(file, mark, units);
         for (const std::size_t piece : {std::size_t(1), std::size_t(2), 3 + input.size() % 13}) {
-            const BreakCounts counts = CountBreaks(fileText, {}, piece);
+            const BreakCounts counts = CountBreaks(fileText, Pump::None(), piece);
             if (!narrows) {
                 Require(counts.needsUtf16, "a UTF-16 unit without a byte of its own was counted as a byte");
                 continue;
@@ -336,7 +336,7 @@ void CheckPieces(std::string_view input)
                 std::string streamed;
                 std::size_t steps = 0;
                 RewriteLinesAbove(
-                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, {}, workers);
+                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, Pump::None(), workers);
                 Require(streamed == expected && steps == expectedSteps,
                         "rewriting the file in pieces of " + std::to_string(piece) + " with " + std::to_string(workers)
                             + " workers differs from rewriting it in memory");
