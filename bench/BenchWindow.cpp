@@ -56,7 +56,7 @@ BenchFigures RunWithWindow(int argc, char **argv, const std::string &fileName)
     PrivateMemoryPeak privatePeak;
     const auto start = Clock::now();
     MainForm->Memo1->beginRun();
-    ConvertFile(fileName, MainForm->Memo1->lines(), gauge, countedPump);
+    ConvertFile(fileName, MainForm->Memo1->lines(), gauge, RunPass::Counted, countedPump);
     const auto saved = Clock::now();
     MainForm->Memo1->endRun();
     QCoreApplication::processEvents();

@@ -35,7 +35,7 @@ std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gau
     // The run may load the text twice (a one pass that could not go on): the last answer holds.
     std::string refusal;
     ConvertFile(
-        fileName, gauge, pump,
+        fileName, gauge, RunPass::One, pump,
         [&](const LineStarts &starts) {
             refusal = refuse(starts);
             return refusal.empty();

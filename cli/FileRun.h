@@ -21,7 +21,7 @@ std::string LayoutRefusal(const LineStarts &starts, bool brelloc = true);
 // Why the command line leaves a loaded text as it is: "" where it converts.
 using Refusal = std::function<std::string(const LineStarts &starts)>;
 
-// Converts fileName in place with ConvertFile, stepping gauge and calling pump once per line,
+// Converts fileName in place with ConvertFile in one pass, gauge following its bytes,
 // unless refuse, asked of the text the run loaded, gives a reason: returns that reason, ""
 // where the file converted. A failure is thrown, as ConvertFile throws it. The file is
 // shared with other handles as sharing says; given handOff, a streamed save is handed to it

@@ -3,31 +3,27 @@
 #include "LayoutCheck.h"
 #include "ProgressGauge.h"
 #include "Pump.h"
+#include "Road.h"
+#include "RoadSink.h"
 #include "RunOutcome.h"
 #include "TextFile.h"
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-
-class PieceWriter;
-class SafeFileWriter;
 
 // Changes a text as loaded before a run goes on with it: a test takes a text out of its file
 // or its free room, so that small inputs take the roads big ones do.
 using TextReshape = std::function<void(LoadedText &text)>;
 
-// Takes a run's save once its new content is all written, with the count of bytes, to commit
-// it later together with other files' saves (see SaveBatch).
-using SaveHandOff = std::function<void(std::unique_ptr<SafeFileWriter> save, std::size_t bytes)>;
+// Whether a run goes on with the text it loaded, told from the starts of its first lines.
+using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 
 // One conversion of a file in place: loads it as a text, rewrites every line after the
 // first into the line above (see RunShape.h), stepping the gauge and calling pump once per
-// line, drops the last line and replaces the file with the result. It chooses the road: a
-// single-byte text streams from where it is held (the file itself, or memory) through the
-// rewrite workers to the new file without being split into lines; a UTF-16 text is rewritten
-// in its line store and saved from there.
+// line, drops the last line and replaces the file with the result. The load decides the road
+// (see Road.h); the run follows it.
 class ConversionRun
 {
 public:
@@ -40,46 +36,26 @@ public:
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;
 
-    // Loads the file, at most capacity characters, and hands the text to reshape, if any.
-    // Throws the load's failure; the run then has nothing to show.
-    void Load(std::size_t capacity, const TextReshape &reshape = {});
-
-    // Load and RewriteAndSave in one pass over the file, for a gauge that follows bytes.
-    // OpenForOnePass opens a text that can be read where it is wanted, as Load does (its
-    // errors too), and returns false, nothing loaded, for any other. StreamInOnePass then
-    // rewrites it and writes it to the new file as it is read, counting it meanwhile; it
-    // returns false, with nothing written and nothing loaded, where the counts refuse it (a
-    // NUL, a character that needs UTF-16, more than capacity characters): Load and
-    // RewriteAndSave then find what they find today, with the same messages.
-    bool OpenForOnePass(std::size_t capacity);
-    bool StreamInOnePass(std::size_t capacity, RunOutcome &outcome);
-
-    // The starts of the loaded text's first two lines, read from what the load holds (the
-    // same open file, for a text read where it is wanted). Throws "Stream read error" where
-    // the file no longer holds them.
-    LineStarts Starts() const;
-
-    // The rest of the run; never throws, its failure is in the outcome, as the message for
-    // the user.
-    RunOutcome RewriteAndSave();
+    // Loads the file as pass asks, at most capacity characters, asks proceed, if any, with the
+    // starts of the text's first lines (read from what the load holds), then rewrites and
+    // saves it. A one pass that proceed turns down or the counts refuse loads the text again
+    // on the counted road and asks again: the last answer holds. Given reshape, the text goes
+    // the counted road and reshape has it before the question. Throws the load's failure and
+    // the starts' "Stream read error": the run then has nothing to show. Otherwise the
+    // outcome holds the failure, as the message for the user; nothing when proceed said no.
+    std::optional<RunOutcome> Run(RunPass pass, std::size_t capacity, const ProceedCheck &proceed = {},
+                                  const TextReshape &reshape = {});
 
 private:
-    void step();
-    void startGauge(std::size_t lines);
-    void rewriteInStore(WideText &text, RunOutcome &outcome);
-    template <class Text>
-    void stream(Text &text, RunOutcome &outcome);
-    void streamInOnePass(std::size_t capacity, RunOutcome &outcome);
-    void commit(PieceWriter &writer);
-    template <class Text>
-    void keepConvertedAfterFailedSave(Text &text, RunOutcome &outcome);
-    RawBuffer<char> convertedAgain(const NarrowText &text, std::size_t gap);
-    RawBuffer<char> convertedAgain(TextInFile &text, std::size_t gap);
+    enum class Ending { Followed, Declined, TakesCountedRoad };
+    Ending follow(const ProceedCheck &proceed, RunOutcome &outcome);
 
     const std::string fileName_;
     const FileSharing sharing_;
     ProgressGauge &gauge_;
     const Pump pump_;
     const SaveHandOff handOff_;
-    LoadedText text_;
+    std::optional<Road> road_;
+    // Which file was read, for the save over it.
+    FileAsRead identity_;
 };

@@ -68,13 +68,6 @@ void Pack(LoadedText &text)
     text.road = std::move(packed);
 }
 
-// A gauge that follows bytes, as the command line's does: the run reads the file once.
-class BytesGauge : public HeadlessGauge
-{
-public:
-    bool FollowsBytes() const override { return true; }
-};
-
 enum class Path { Fast, Reference, Packed, OnePass };
 
 // One folder for the whole fuzzing process. Shared memory where there is some: every save
@@ -150,19 +143,18 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
     WriteFile(name, input);
     LineList lines(capacity);
     HeadlessGauge gauge;
-    BytesGauge bytesGauge;
     Run run;
     // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
     try {
         if (path == Path::Fast)
-            ConvertFile(name, lines, gauge, Pump([] {}));
+            ConvertFile(name, lines, gauge, RunPass::Counted, Pump([] {}));
         else if (path == Path::Reference)
             ReferenceRun(name, lines, gauge, Pump([] {}));
         else if (path == Path::OnePass)
-            ConvertFile(name, lines, bytesGauge, Pump([] {}));
+            ConvertFile(name, lines, gauge, RunPass::One, Pump([] {}));
         else
             ConvertFile(
-                name, lines, gauge, Pump([] {}), {}, Pack);
+                name, lines, gauge, RunPass::Counted, Pump([] {}), {}, Pack);
     } catch (const Exception &error) {
         run.error = error.what();
     }

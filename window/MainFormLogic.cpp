@@ -100,13 +100,14 @@ void MainFormLogic::Convert(const std::string &fileName)
     // By reference: any copy the run makes of it keeps the one pacing.
     const Pump pump = controls_.EventPump();
     // Asked of the text the run loaded: what it converts is what the question was about.
-    ConvertFile(fileName, controls_.MemoLines(), controls_.Gauge(), std::cref(pump), [&](const LineStarts &starts) {
-        if (StartsInBrellocLayout(starts.first) && !controls_.AskQuestion(ConvertAgainQuestion(fileName)))
-            return false;
-        // A text of one line converts to nothing: no record is lost.
-        return !starts.second || StartsWithVarnuDate(*starts.second)
-               || controls_.AskQuestion(NoDateQuestion(fileName, *starts.second));
-    });
+    ConvertFile(fileName, controls_.MemoLines(), controls_.Gauge(), RunPass::Counted, std::cref(pump),
+                [&](const LineStarts &starts) {
+                    if (StartsInBrellocLayout(starts.first) && !controls_.AskQuestion(ConvertAgainQuestion(fileName)))
+                        return false;
+                    // A text of one line converts to nothing: no record is lost.
+                    return !starts.second || StartsWithVarnuDate(*starts.second)
+                           || controls_.AskQuestion(NoDateQuestion(fileName, *starts.second));
+                });
 }
 
 bool MainFormLogic::CloseQuery()

@@ -14,10 +14,7 @@ public:
     // Throws "Value must be between 1 and 2147483647" for a maximum below the minimum.
     virtual void SetMaxValue(int value) = 0;
 
-    // A gauge that follows the bytes of the file read rather than its lines: a run then
-    // needs no line count before its first step, and reads the file once where it can.
-    // Such a run calls SetBytesDone instead of the above; a run that cannot go that way
-    // steps the lines as for any gauge.
-    virtual bool FollowsBytes() const { return false; }
+    // The bytes of the file a run in one pass has read, which it shows instead of lines: such
+    // a run counts no lines before its first step. A gauge that shows lines only ignores them.
     virtual void SetBytesDone(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -102,6 +103,48 @@ std::size_t HalfOf(std::size_t length, std::size_t piece)
     return length / 2 >= 2 * piece ? length / 2 / piece * piece : length;
 }
 
+// Units [offset, offset + count) of a text, count not beyond its end, each widened as it stands.
+std::u16string Widened(const char *units, std::size_t count)
+{
+    std::u16string widened(count, u'\0');
+    std::transform(units, units + count, widened.begin(),
+                   [](char unit) { return static_cast<char16_t>(static_cast<unsigned char>(unit)); });
+    return widened;
+}
+
+std::u16string Widened(const char16_t *units, std::size_t count)
+{
+    return std::u16string(units, count);
+}
+
+// The starts of the first two lines of a text of length units, read by read(offset, count) a
+// piece at a time: only the first line and the start of the second are read.
+template <class Read>
+LineStarts StartsRead(std::size_t length, const Read &read)
+{
+    const auto lineStart = [&](std::size_t offset) {
+        std::u16string start = read(offset, std::min(kLineStartUnits, length - offset));
+        start.resize(std::min(start.find_first_of(u"\r\n"), start.size()));
+        return start;
+    };
+    LineStarts starts;
+    starts.first = lineStart(0);
+    constexpr std::size_t kPiece = 4096;
+    for (std::size_t offset = 0; offset < length; offset += kPiece) {
+        const std::u16string piece = read(offset, std::min(kPiece, length - offset));
+        const std::size_t at = piece.find_first_of(u"\r\n");
+        if (at == std::u16string::npos)
+            continue;
+        std::size_t next = offset + at + 1;
+        if (piece[at] == u'\r' && next < length && read(next, 1)[0] == u'\n')
+            ++next;
+        if (next < length)
+            starts.second = lineStart(next);
+        break;
+    }
+    return starts;
+}
+
 } // namespace
 
 BreakCounts CountPieceBreaks(const char *units, std::size_t length)
@@ -189,6 +232,25 @@ void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCount
     start = gap;
 }
 
+template <class Unit>
+LineStarts StartsOf(const Unit *units, std::size_t length)
+{
+    return StartsRead(length, [&](std::size_t offset, std::size_t count) { return Widened(units + offset, count); });
+}
+
+LineStarts StartsOf(const FileText &text)
+{
+    // A unit without a byte of its own is read as whatever byte it leaves: the counts find
+    // such a text later, and a text held in memory then answers again.
+    return StartsRead(text.Length(), [&](std::size_t offset, std::size_t count) {
+        std::string bytes(text.RoomFor(count), '\0');
+        text.Read(offset, count, bytes.data());
+        return Widened(bytes.data(), count);
+    });
+}
+
+template LineStarts StartsOf(const char *, std::size_t);
+template LineStarts StartsOf(const char16_t *, std::size_t);
 template BreakCounts CountBreaks(const char *, std::size_t, const Pump &);
 template BreakCounts CountBreaks(const char16_t *, std::size_t, const Pump &);
 template void NormaliseBreaks(RawBuffer<char> &, std::size_t &, const BreakCounts &);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileText.h"
+#include "LayoutCheck.h"
 #include "Pump.h"
 #include "RawBuffer.h"
 #include "Tuning.h"
@@ -58,3 +59,13 @@ BreakCounts CountBreaks(const FileText &text, const Pump &pump = Pump::None(),
 // or LF is there. The copy gets free room in front, which becomes the new start.
 template <class Unit>
 void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCounts &counts);
+
+// The starts of a text's first two lines (see LineStarts): the second starts after the first
+// break, CR LF, a lone LF or a lone CR (a text read from its file keeps the file's own
+// breaks); a break that ends the text starts none.
+template <class Unit>
+LineStarts StartsOf(const Unit *units, std::size_t length);
+
+// The same for a text read from its file a piece at a time. Throws "Stream read error" where
+// the file no longer holds it.
+LineStarts StartsOf(const FileText &text);

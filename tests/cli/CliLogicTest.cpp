@@ -249,7 +249,6 @@ TEST(ProgressBar, FollowsTheBytesOfARunAndTheLinesOfOneThatStepsThem)
     ProgressBar bar(output.Settings(true));
     ProgressBar::File file(bar, "a.csv", 0);
     BarGauge gauge(file);
-    EXPECT_TRUE(gauge.FollowsBytes());
     const auto later = ProgressBar::Clock::now() + std::chrono::seconds(1);
 
     gauge.SetBytesDone(251, 1003);

@@ -29,12 +29,11 @@ struct Outcome
     long otherPumps = 0; // while the file is loaded or flushed to disk
 };
 
-// A gauge that follows bytes, as the command line's does: the run reads the file once
-// where it can. Keeps each byte count it is given.
+// A gauge that shows bytes, as the command line's does for a run in one pass. Keeps each
+// byte count it is given.
 class BytesGauge : public HeadlessGauge
 {
 public:
-    bool FollowsBytes() const override { return true; }
     void SetBytesDone(std::uint64_t done, std::uint64_t total) override
     {
         done_.push_back(done);
@@ -87,7 +86,14 @@ Outcome ConvertWith(const std::string &input, std::size_t capacity, Gauge &gauge
 void ConvertAnyFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
                     const Pump &pump)
 {
-    ConvertFile(fileName, lines, gauge, pump);
+    ConvertFile(fileName, lines, gauge, RunPass::Counted, pump);
+}
+
+// The same in one pass, as the command line converts.
+void ConvertAnyFileInOnePass(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
+                             const std::function<void()> &pump)
+{
+    ConvertFile(fileName, lines, gauge, RunPass::One, pump);
 }
 
 // Through ConvertFile, or through the reference run line by line.
@@ -98,13 +104,13 @@ Outcome ConvertBytes(const std::string &input, bool reference = false,
     return ConvertWith(input, capacity, gauge, reference ? ReferenceRun : ConvertAnyFile);
 }
 
-// Through ConvertFile with a gauge that follows bytes: in one pass where the text allows it.
+// Through ConvertFile in one pass where the text allows it, with a gauge that shows bytes.
 Outcome ConvertBytesInOnePass(const std::string &input, std::size_t capacity = LineList::kDefaultCapacity,
                               BytesGauge *seen = nullptr)
 {
     BytesGauge own;
     BytesGauge &gauge = seen ? *seen : own;
-    return ConvertWith(input, capacity, gauge, ConvertAnyFile);
+    return ConvertWith(input, capacity, gauge, ConvertAnyFileInOnePass);
 }
 
 struct FileCase
@@ -422,7 +428,7 @@ TEST(ConvertFile, GaugeShowsEachStepWhileTheRunGoesOn)
     LineList lines;
     HeadlessGauge gauge;
     std::vector<int> seen;
-    ConvertFile(name, lines, gauge, [&] {
+    ConvertFile(name, lines, gauge, RunPass::Counted, [&] {
         // The load may pump before the first step (a text that needs UTF-16 is decoded on a
         // thread of its own meanwhile) and the save while the file is flushed to disk.
         if (gauge.Progress() == 0)

@@ -130,7 +130,7 @@ TEST(ConvertFile, FailsToCreateAFileThatOthersAreReading)
     std::string message;
     try {
         // The reader takes its lock after the load, as another program would mid-run.
-        ConvertFile(name, lines, gauge, [&] {
+        ConvertFile(name, lines, gauge, RunPass::Counted, [&] {
             holder = ::open(name.c_str(), O_RDONLY);
             ::flock(holder, LOCK_SH);
         });
@@ -305,13 +305,6 @@ TEST(ConvertFile, FailsToCreateAFileItMayNotWrite)
 
 namespace {
 
-// A gauge that follows bytes, as the command line's does: the run reads the file once.
-class BytesGauge : public HeadlessGauge
-{
-public:
-    bool FollowsBytes() const override { return true; }
-};
-
 // A big text, written as a refusal found late in the one pass would have it.
 std::string BigRows(const std::string &lineBreak)
 {
@@ -354,11 +347,11 @@ TEST(ConvertFile, ARefusalLateInTheOnePassLeavesTheFileAlone)
                 ASSERT_EQ(::link(name.c_str(), dir.file("link.csv").c_str()), 0);
             }
             LineList lines(c.capacity);
-            BytesGauge gauge;
+            HeadlessGauge gauge;
             std::string message = c.message;
             if (const std::size_t at = message.find("%s"); at != std::string::npos)
                 message.replace(at, 2, name);
-            EXPECT_EQ(ConvertError(name, lines, gauge, [] {}), message);
+            EXPECT_EQ(ConvertError(name, lines, gauge, [] {}, RunPass::One), message);
             EXPECT_TRUE(ReadBytes(name) == c.input);
             if (linked) {
                 EXPECT_TRUE(ReadBytes(dir.file("link.csv")) == c.input);

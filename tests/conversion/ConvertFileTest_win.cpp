@@ -65,7 +65,7 @@ TEST(ConvertFile, FailsToCreateAFileThatAnotherProgramOpensMidRun)
     std::unique_ptr<HeldFile> reader;
     std::string message;
     try {
-        ConvertFile(name, lines, gauge,
+        ConvertFile(name, lines, gauge, RunPass::Counted,
                     [&] { reader = std::make_unique<HeldFile>(name, GENERIC_READ, FILE_SHARE_READ); });
     } catch (const Exception &error) {
         message = error.what();
@@ -99,7 +99,7 @@ TEST(ConvertFile, ARunSharesTheFileWithReadersOnlyUntilTheSave)
         LineList lines;
         HeadlessGauge gauge;
         int writersLetIn = 0, readersLetIn = 0, tries = 0;
-        ConvertFile(name, lines, gauge, [&] {
+        ConvertFile(name, lines, gauge, RunPass::Counted, [&] {
             // A few times in the rewrite: the load and the save call this too.
             if (gauge.Progress() % 25000 != 1)
                 return;

@@ -75,14 +75,6 @@ TEST(LayoutCheck, TellsARecordThatStartsWithAVarnuDate)
         EXPECT_EQ(StartsWithVarnuDate(cases[i].line), cases[i].date) << "case " << i;
 }
 
-// A gauge that follows bytes, as the command line's: the run reads the file in one pass.
-class BytesGauge : public HeadlessGauge
-{
-public:
-    bool FollowsBytes() const override { return true; }
-    void SetBytesDone(std::uint64_t, std::uint64_t) override {}
-};
-
 // The run asks its question of the text it loaded, on each road a text takes (the file's own
 // bytes or UTF-16 units with the file's breaks, a decoded copy, a UTF-16 text, the one pass),
 // and a no leaves the file and the list as they were.
@@ -134,11 +126,10 @@ TEST(LayoutCheck, ARunAsksOfTheTextItLoaded)
             WriteBytes(name, c.bytes);
             LineList lines;
             lines.SetText(u"before");
-            HeadlessGauge lineGauge;
-            BytesGauge bytesGauge;
+            HeadlessGauge gauge;
             std::optional<LineStarts> asked;
             const bool converted = ConvertFile(
-                name, lines, onePass ? bytesGauge : lineGauge, [] {},
+                name, lines, gauge, onePass ? RunPass::One : RunPass::Counted, [] {},
                 [&](const LineStarts &starts) {
                     asked = starts;
                     return false;

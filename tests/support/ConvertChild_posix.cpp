@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     bool looping = false;
     bool saving = false;
     try {
-        ConvertFile(argv[argc - 1], lines, gauge, Pump([&] {
+        ConvertFile(argv[argc - 1], lines, gauge, RunPass::Counted, Pump([&] {
             if (!looping)
                 Say("loop\n");
             looping = true;

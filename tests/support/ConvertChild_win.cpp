@@ -210,7 +210,7 @@ int wmain(int argc, wchar_t **argv)
     LineList lines;
     Gauge gauge;
     try {
-        ConvertFile(name, lines, gauge, [&] {
+        ConvertFile(name, lines, gauge, RunPass::Counted, [&] {
             if (!gauge.Loaded())
                 StopAt("load");
             else if (gauge.Progress() >= gauge.MaxValue())

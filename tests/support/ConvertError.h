@@ -15,13 +15,14 @@ inline const std::string kVarnuFixture = "Date,Open,High,Low,Close,Volume\r\n"
 inline const std::string kBrellocFixture = "2020.01.10,00:00,10.5,11,10.1,10.9\r\n"
                                            "2020.01.13,00:00,11,12,10,11.5\r\n";
 
-// Runs ConvertFile and returns the message of the error that ended it, or "" when it
-// completed.
+// Runs ConvertFile, counted unless pass says otherwise, and returns the message of the error
+// that ended it, or "" when it completed.
 inline std::string ConvertError(
-    const std::string &name, LineList &lines, ProgressGauge &gauge, const Pump &pump = [] {})
+    const std::string &name, LineList &lines, ProgressGauge &gauge, const Pump &pump = [] {},
+    RunPass pass = RunPass::Counted)
 {
     try {
-        ConvertFile(name, lines, gauge, pump);
+        ConvertFile(name, lines, gauge, pass, pump);
     } catch (const Exception &error) {
         return error.what();
     }

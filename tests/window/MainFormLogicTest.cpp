@@ -317,7 +317,7 @@ std::string ConvertedByPosition(const TempDir &folder, const std::string &conten
     WriteBytes(path, content);
     LineList lines;
     FakeGauge gauge;
-    ConvertFile(path, lines, gauge, Pump([] {}));
+    ConvertFile(path, lines, gauge, RunPass::Counted, Pump([] {}));
     return ReadBytes(path);
 }
 
