@@ -131,7 +131,7 @@ ConversionRun::~ConversionRun()
     // pin on it) and a big text's memory: freeing them takes longer than a window may go
     // without answering. They go together, so that none is left to be the last one here.
     constexpr std::uint64_t kBig = std::uint64_t(16) << 20;
-    if (text_.identity.Known() && text_.identity.Read().size >= kBig)
+    if (text_.target.Identity().Known() && text_.target.Identity().Read().size >= kBig)
         ReleaseInBackground(std::move(text_));
 }
 
@@ -231,7 +231,7 @@ void ConversionRun::rewriteInStore(WideText &text, RunOutcome &outcome)
     startGauge(lines.Count());
     lines.ShiftRewrite(kLineAboveGrowth, RewriteLineAbove<char16_t>, [this] { step(); });
     lines.Delete(lines.Count() - 1);
-    SaveText(fileName_, lines.Front(), lines.Back(), pump_, text_.identity);
+    SaveText(text_.target, lines.Front(), lines.Back(), pump_);
 }
 
 // A single-byte text goes from where it is held straight to the new file, a piece at a time;
@@ -246,8 +246,8 @@ void ConversionRun::stream(Text &text, RunOutcome &outcome)
     const std::size_t lines = text.lines;
     startGauge(lines);
     std::optional<PieceWriter> writer(
-        std::in_place, fileName_,
-        inFile ? PieceWriter::Writing::WhereHandedOn : PieceWriter::Writing::OnItsOwnThread, text_.identity);
+        std::in_place, text_.target,
+        inFile ? PieceWriter::Writing::WhereHandedOn : PieceWriter::Writing::OnItsOwnThread);
     if constexpr (inFile)
         RewriteLinesAbove(
             text.Text(), [&](RawBuffer<char> &piece) { writer->Write(piece); }, [this] { step(); }, kReadPieceBytes,
@@ -291,7 +291,7 @@ void ConversionRun::streamInOnePass(std::size_t capacity, RunOutcome &outcome)
         gauge_.SetBytesDone(inFile.start + units * unitBytes, total);
     };
     gauge_.SetBytesDone(0, total);
-    std::optional<PieceWriter> writer(std::in_place, fileName_, PieceWriter::Writing::WhereHandedOn, text_.identity);
+    std::optional<PieceWriter> writer(std::in_place, text_.target, PieceWriter::Writing::WhereHandedOn);
     RewriteLinesAbove(
         text, [&](RawBuffer<char> &piece) { writer->Write(piece); }, [] {}, kReadPieceBytes, pump_, kRewriteWorkers,
         counted);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileAsRead.h"
+#include "SaveTarget.h"
 
 #include <functional>
 #include <memory>
@@ -37,10 +37,14 @@
 // nothing beside it. A file the program holds open itself (FileSharing::HeldByTheProgram,
 // told by the identity read) is shared with that handle throughout, and on Windows takes
 // the new content over its own bytes on Commit, since nothing can take its place.
+class SaveStrategy;
+
 class SafeFileWriter
 {
 public:
-    explicit SafeFileWriter(const std::string &path, const FileAsRead &read = FileAsRead());
+    using Pump = std::function<void()>;
+
+    explicit SafeFileWriter(const SaveTarget &target);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
@@ -48,13 +52,12 @@ public:
     // Appends bytes to the new content.
     void Write(std::string_view bytes);
 
-    // Where the content goes over the target in place: writes it there a piece at a time,
-    // calling pump between the pieces. A signal that would end the program (see
-    // DeferredSignals) arriving meanwhile takes effect once the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
-    void Overwrite(const std::function<void()> &pump = {});
-
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
-    void Commit();
+    // pump is called meanwhile: between the pieces where the content goes over the target
+    // in place (a signal that would end the program, see DeferredSignals, then takes effect
+    // once the whole content is there), and while a thread of the writer's own waits for
+    // the disk.
+    void Commit(const Pump &pump = {});
 
     // POSIX, for SaveBatch, which flushes the new content of many saves to disk at once: the
     // new file (-1 where the content goes over the target in place) and the target's folder;
@@ -65,6 +68,5 @@ public:
     void CommitFlushedByCaller();
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<SaveStrategy> strategy_;
 };
