@@ -8,12 +8,13 @@
 #include <string_view>
 
 // Replaces the whole content of a file, so that the file holds either its previous content
-// or all of the new one, never a part.
+// or all of the new one, never a part. How is planned once, when the writer is made (see
+// PlanSave): the writer forwards to the strategy chosen.
 //
 // Constructing the writer opens the target for writing and locks it against other
 // writers (on Windows: opens it without sharing, and refuses a read-only, hidden or system
 // file): when that fails, nothing is written and "Cannot create file ..." is thrown. Given
-// the identity of the file a run read, the writer replaces that file and no other: on
+// a target a run read (SaveTarget), the writer replaces that file and no other: on
 // POSIX it goes from the folder found when the file was read to the file's own name there,
 // following no symbolic link, and wherever the name no longer names that file as it was
 // read (moved, removed, replaced, written to), it throws the create error that says the
