@@ -36,7 +36,7 @@ bool WriteAllAt(int fd, std::size_t offset, std::string_view bytes)
 // meanwhile stops the overwrite before the next piece, and before the final truncation
 // could cut what it wrote; no piece goes past the size the file had.
 void InPlaceWrite::Write(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
-                         const std::function<void()> &pump)
+                         const Pump &pump)
 {
     const int fd = target_.Fd();
     const auto oldSize = static_cast<std::uint64_t>(target_.Status().st_size);
@@ -84,7 +84,7 @@ void InPlaceWrite::Write(std::size_t total, const std::function<std::string_view
     bool first = true;
     const auto writeRange = [&](std::uint64_t from, std::uint64_t to) {
         for (std::uint64_t offset = from; offset < to;) {
-            if (!first && pump && !idleFailure)
+            if (!first && !pump.IsNone() && !idleFailure)
                 idleFailure.Run(pump);
             first = false;
             target_.CheckStillThere(size);

@@ -214,7 +214,7 @@ void NewFile::overwriteFromNewFile()
             }
             return std::string_view(buffer.data(), count);
         },
-        {});
+        Pump::None());
     write.Flush();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pump.h"
 #include "SaveTarget.h"
 
 #include <functional>
@@ -43,8 +44,6 @@ class SaveStrategy;
 class SafeFileWriter
 {
 public:
-    using Pump = std::function<void()>;
-
     explicit SafeFileWriter(const SaveTarget &target);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
@@ -58,7 +57,7 @@ public:
     // in place (a signal that would end the program, see DeferredSignals, then takes effect
     // once the whole content is there), and while a thread of the writer's own waits for
     // the disk.
-    void Commit(const Pump &pump = {});
+    void Commit(const Pump &pump = Pump::None());
 
     // POSIX, for SaveBatch, which flushes the new content of many saves to disk at once: the
     // new file (-1 where the content goes over the target in place) and the target's folder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeldTarget_posix.h"
+#include "Pump.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,7 +29,7 @@ public:
     // Overwrites the target with total bytes, which at(offset) gives from offset on, a piece
     // at a time, calling pump between the pieces.
     void Write(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
-               const std::function<void()> &pump);
+               const Pump &pump);
     // The new content on disk; the lease goes.
     void Flush();
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Pump.h"
 #include "SaveTarget.h"
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -13,8 +13,6 @@
 class SaveStrategy
 {
 public:
-    using Pump = std::function<void()>;
-
     virtual ~SaveStrategy() = default;
 
     // Appends bytes to the new content.
@@ -29,7 +27,7 @@ public:
     // folder; and Finish without the flushes of the new file and the folder.
     virtual int NewFileDescriptor() const { return -1; }
     virtual int FolderDescriptor() const { return -1; }
-    virtual void FinishFlushedByCaller() { Finish({}); }
+    virtual void FinishFlushedByCaller() { Finish(Pump::None()); }
 };
 
 // Opens and checks the target once, looks once at what decides how it can be saved (its
