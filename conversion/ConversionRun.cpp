@@ -19,8 +19,8 @@ ConversionRun::~ConversionRun()
     // pin on it) and a big text's memory: freeing them takes longer than a window may go
     // without answering. They go together, so that none is left to be the last one here.
     constexpr std::uint64_t kBig = std::uint64_t(16) << 20;
-    if (identity_.Known() && identity_.Read().size >= kBig)
-        ReleaseInBackground(std::make_pair(std::move(road_), std::move(identity_)));
+    if (target_.Identity().Known() && target_.Identity().Read().size >= kBig)
+        ReleaseInBackground(std::make_pair(std::move(road_), std::move(target_)));
 }
 
 std::optional<RunOutcome> ConversionRun::Run(RunPass pass, std::size_t capacity, const ProceedCheck &proceed,
@@ -30,12 +30,12 @@ std::optional<RunOutcome> ConversionRun::Run(RunPass pass, std::size_t capacity,
     if (pass == RunPass::One && !reshape) {
         if (std::optional<LoadedText> opened = OpenToStream(fileName_, capacity, sharing_)) {
             road_.emplace(std::in_place_type<OnePassRoad>, std::get<TextInFile>(std::move(opened->road)), capacity);
-            identity_ = std::move(opened->identity);
+            target_ = std::move(opened->target);
             if (follow(proceed, outcome) == Ending::Followed)
                 return outcome;
             // What the one pass opened and wrote is let go before the file is read again.
             road_.reset();
-            identity_ = FileAsRead();
+            target_ = SaveTarget();
             outcome = RunOutcome();
         }
     }
@@ -45,7 +45,7 @@ std::optional<RunOutcome> ConversionRun::Run(RunPass pass, std::size_t capacity,
     LoadedText text = LoadText(fileName_, capacity, pump_, sharing_);
     if (reshape)
         reshape(text);
-    identity_ = std::move(text.identity);
+    target_ = std::move(text.target);
     road_ = CountedRoad(std::move(text));
     if (follow(proceed, outcome) == Ending::Declined)
         return std::nullopt;
@@ -60,7 +60,7 @@ ConversionRun::Ending ConversionRun::follow(const ProceedCheck &proceed, RunOutc
             // Asked of every text loaded, so that the one converted is the one the answer was for.
             if (proceed && !proceed(road.Starts()))
                 return Ending::Declined;
-            RoadSink sink(fileName_, identity_, gauge_, pump_, handOff_);
+            RoadSink sink(target_, gauge_, pump_, handOff_);
             try {
                 if (road.Rewrite(sink, outcome.shown) == RoadEnd::TakesCountedRoad)
                     return Ending::TakesCountedRoad;

@@ -57,5 +57,5 @@ private:
     const SaveHandOff handOff_;
     std::optional<Road> road_;
     // Which file was read, for the save over it.
-    FileAsRead identity_;
+    SaveTarget target_;
 };

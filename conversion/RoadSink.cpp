@@ -2,9 +2,9 @@
 
 #include "TextFile.h"
 
-RoadSink::RoadSink(const std::string &fileName, const FileAsRead &identity, ProgressGauge &gauge,
+RoadSink::RoadSink(const SaveTarget &target, ProgressGauge &gauge,
                    const Pump &pump, const SaveHandOff &handOff)
-    : fileName_(fileName), identity_(identity), gauge_(gauge), pump_(pump), handOff_(handOff)
+    : target_(target), gauge_(gauge), pump_(pump), handOff_(handOff)
 {}
 
 RoadSink::~RoadSink() = default;
@@ -18,7 +18,7 @@ void RoadSink::StartLines(std::size_t lines)
 PieceWriter &RoadSink::Pieces(PieceWriter::Writing writing)
 {
     if (!writer_)
-        writer_.emplace(fileName_, writing, identity_);
+        writer_.emplace(target_, writing);
     return *writer_;
 }
 
@@ -34,10 +34,10 @@ SavedFile RoadSink::Saved(std::size_t lines)
 {
     const std::size_t written = writer_->Written();
     writer_.reset();
-    return SavedFile{AbsolutePath(fileName_), written, lines > 0 ? lines - 1 : 0};
+    return SavedFile{AbsolutePath(target_.Path()), written, lines > 0 ? lines - 1 : 0};
 }
 
 void RoadSink::SaveRuns(std::u16string_view front, std::u16string_view back)
 {
-    SaveText(fileName_, front, back, pump_, identity_);
+    SaveText(target_, front, back, pump_);
 }

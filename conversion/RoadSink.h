@@ -2,7 +2,7 @@
 
 #include "Capacity.h"
 #include "Exception.h"
-#include "FileAsRead.h"
+#include "SaveTarget.h"
 #include "LineStore.h"
 #include "PieceWriter.h"
 #include "ProgressGauge.h"
@@ -35,7 +35,7 @@ enum class RoadEnd { Saved, TakesCountedRoad };
 class RoadSink
 {
 public:
-    RoadSink(const std::string &fileName, const FileAsRead &identity, ProgressGauge &gauge,
+    RoadSink(const SaveTarget &target, ProgressGauge &gauge,
              const Pump &pump, const SaveHandOff &handOff);
     ~RoadSink();
     RoadSink(const RoadSink &) = delete;
@@ -67,8 +67,7 @@ public:
     void SaveRuns(std::u16string_view front, std::u16string_view back);
 
 private:
-    const std::string &fileName_;
-    const FileAsRead &identity_;
+    const SaveTarget &target_;
     ProgressGauge &gauge_;
     const Pump &pump_;
     const SaveHandOff &handOff_;

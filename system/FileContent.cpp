@@ -58,7 +58,7 @@ void FileContent::readWhole(const FileReader &reader)
 {
     reader.ReadAll(copy_);
     if (copy_.size() < size_)
-        throw ChangedError(reader.path_);
+        throw ChangedError(reader.Target().Path());
 }
 
 void FileContent::release()

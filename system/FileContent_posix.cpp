@@ -17,7 +17,7 @@ std::string ProcName(std::intptr_t fd)
 } // namespace
 
 FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size()), read_(reader.Identity().Read()), named_(reader.path_)
+    : size_(reader.Size()), read_(reader.Target().Identity().Read()), named_(reader.Target().Path())
 {
     // A descriptor of its own keeps the file open once the reader closes its one; the
     // reader's lock goes with the reader.

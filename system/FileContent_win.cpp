@@ -18,7 +18,7 @@ HANDLE HandleOf(std::intptr_t handle)
 } // namespace
 
 FileContent::FileContent(const FileReader &reader)
-    : size_(reader.Size()), read_(reader.Identity().Read()), sharing_(reader.Identity().Sharing())
+    : size_(reader.Size()), read_(reader.Target().Identity().Read()), sharing_(reader.Target().Identity().Sharing())
 {
     // A handle of its own to the reader's open file keeps its sharing once the reader
     // closes its one: other programs may read the file, none may change it.
@@ -27,8 +27,8 @@ FileContent::FileContent(const FileReader &reader)
     if (::DuplicateHandle(process, HandleOf(reader.handle_), process, &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
         if (FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(own), opened_)) {
             handle_ = reinterpret_cast<std::intptr_t>(own);
-            path_ = reader.path_;
-            named_ = reader.path_;
+            path_ = reader.Target().Path();
+            named_ = reader.Target().Path();
             return;
         }
         ::CloseHandle(own);

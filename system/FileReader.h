@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileAsRead.h"
 #include "RawBuffer.h"
+#include "SaveTarget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +23,9 @@ public:
     // The size when the file was opened.
     std::size_t Size() const { return size_; }
 
-    // Which file was opened, and how it stood then.
-    const FileAsRead &Identity() const { return identity_; }
+    // The path it was opened by and which file that was, as it stood then: what a save of
+    // its new content replaces.
+    const SaveTarget &Target() const { return target_; }
 
     // Reads up to count bytes from offset into target; returns the number read.
     std::size_t ReadAt(std::size_t offset, char *target, std::size_t count) const;
@@ -36,9 +37,8 @@ public:
 private:
     friend class FileContent;
 
-    std::string path_;
     // A descriptor on POSIX, a HANDLE on Windows; -1 is neither.
     std::intptr_t handle_ = -1;
     std::size_t size_ = 0;
-    FileAsRead identity_;
+    SaveTarget target_;
 };

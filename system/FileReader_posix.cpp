@@ -1,6 +1,7 @@
 #include "FileReader.h"
 
 #include "Exception.h"
+#include "OpenRegularFile.h"
 #include "RecordLock.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <linux/magic.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -36,40 +36,17 @@ void CopyUpFromLowerLayer(int fd)
 } // namespace
 
 // No share modes here: a file held by the program is read as any other.
-FileReader::FileReader(const std::string &path, FileSharing) : path_(path)
+FileReader::FileReader(const std::string &path, FileSharing) : target_(path)
 {
-    // O_NONBLOCK: opening a pipe without a writer must not wait for one.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        // A socket cannot be opened at all (ENXIO): it is no regular file, as a pipe is not.
-        struct stat named;
-        if (err == ENXIO && ::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode))
-            throw OpenError(path, kNotARegularFile);
-        throw OpenError(path, SystemErrorText(err));
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw OpenError(path, SystemErrorText(err));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw OpenError(path, S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : std::string(kNotARegularFile));
-    }
-    int err = ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
-    if (err == 0)
-        err = LockRecords(fd, F_RDLCK);
-    if (err != 0) {
-        ::close(fd);
-        throw OpenError(path, SystemErrorText(err));
-    }
-    CopyUpFromLowerLayer(fd);
+    std::string reason;
+    FileDescriptor fd = OpenRegularFile(path, FileUse::Read, reason);
+    if (fd.get() < 0)
+        throw OpenError(path, reason);
+    CopyUpFromLowerLayer(fd.get());
     // Noted once locked: what another program wrote before that is part of what is read.
-    identity_ = FileAsRead::OfOpenFile(fd, path);
-    size_ = static_cast<std::size_t>(identity_.Read().size);
-    handle_ = fd;
+    target_ = SaveTarget(path, FileAsRead::OfOpenFile(fd.get(), path));
+    size_ = static_cast<std::size_t>(target_.Identity().Read().size);
+    handle_ = fd.release();
 }
 
 FileReader::~FileReader()

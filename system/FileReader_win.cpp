@@ -1,6 +1,7 @@
 #include "FileReader.h"
 
 #include "Exception.h"
+#include "OpenRegularFile.h"
 #include "ShareMode_win.h"
 #include "Win32Handle.h"
 #include "Win32Text.h"
@@ -17,7 +18,7 @@ HANDLE HandleOf(std::intptr_t handle)
 
 } // namespace
 
-FileReader::FileReader(const std::string &path, FileSharing sharing) : path_(path)
+FileReader::FileReader(const std::string &path, FileSharing sharing) : target_(path)
 {
     const std::wstring apiPath = ApiPath(path);
     // The file is marked as this run's by its path before it is opened at all, then by what
@@ -26,30 +27,27 @@ FileReader::FileReader(const std::string &path, FileSharing sharing) : path_(pat
     // replacing the file.
     const FileAsRead byPath = FileAsRead::OfOpenFile(-1, path);
     FileAsRead marked;
-    if (const Win32Handle look(::CreateFileW(apiPath.c_str(), FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        look.valid()) {
-        // A device (CON, NUL, COM1) or a pipe opens without waiting, but is no file to convert.
-        if (::GetFileType(look.get()) != FILE_TYPE_DISK)
-            throw OpenError(path, SystemErrorText(ERROR_INVALID_NAME));
+    DWORD error = ERROR_SUCCESS;
+    if (const Win32Handle look = OpenRegularFile(apiPath, FILE_READ_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
+        look.valid())
         marked = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(look.get()), path);
-    }
+    else if (error == ERROR_INVALID_NAME)
+        throw OpenError(path, SystemErrorText(ERROR_INVALID_NAME));
     // Sharing reading only: a file another process has open for writing is refused, and
     // no writer can open it while we read. A folder is refused by the system itself.
-    Win32Handle file(::CreateFileW(apiPath.c_str(), GENERIC_READ, ReadShareMode(sharing), nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    Win32Handle file = OpenRegularFile(apiPath, GENERIC_READ, ReadShareMode(sharing), OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
     if (!file.valid())
-        throw OpenError(path, LastErrorText());
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-        throw OpenError(path, SystemErrorText(ERROR_INVALID_NAME));
+        throw OpenError(path, SystemErrorText(static_cast<int>(error)));
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(file.get(), &size))
         throw OpenError(path, LastErrorText());
     size_ = static_cast<std::size_t>(size.QuadPart);
     // The same file as marked, whose mark the identity shares; or one that took the name
     // meanwhile, marked now.
-    identity_ = FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(file.get()), path).SharedAs(sharing);
+    target_ = SaveTarget(path, FileAsRead::OfOpenFile(reinterpret_cast<std::intptr_t>(file.get()), path).SharedAs(sharing));
     handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }
 
@@ -75,8 +73,8 @@ std::size_t FileReader::ReadAt(std::size_t offset, char *target, std::size_t cou
                 break;
             // A file another program shortened meanwhile is a changed file, not a failed read.
             FileAsRead::State now;
-            if (FileAsRead::StateOf(handle_, now) && !now.SameContent(identity_.Read()))
-                throw ChangedError(path_);
+            if (FileAsRead::StateOf(handle_, now) && !now.SameContent(target_.Identity().Read()))
+                throw ChangedError(target_.Path());
             throw ReadError();
         }
         if (got == 0)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileAsRead.h"
 #include "Pump.h"
+#include "SaveTarget.h"
 
 #include <functional>
 #include <memory>
@@ -9,12 +9,13 @@
 #include <string_view>
 
 // Replaces the whole content of a file, so that the file holds either its previous content
-// or all of the new one, never a part.
+// or all of the new one, never a part. How is planned once, when the writer is made (see
+// PlanSave): the writer forwards to the strategy chosen.
 //
 // Constructing the writer opens the target for writing and locks it against other
 // writers (on Windows: opens it without sharing, and refuses a read-only, hidden or system
 // file): when that fails, nothing is written and "Cannot create file ..." is thrown. Given
-// the identity of the file a run read, the writer replaces that file and no other: on
+// a target a run read (SaveTarget), the writer replaces that file and no other: on
 // POSIX it goes from the folder found when the file was read to the file's own name there,
 // following no symbolic link, and wherever the name no longer names that file as it was
 // read (moved, removed, replaced, written to), it throws the create error that says the
@@ -38,10 +39,12 @@
 // nothing beside it. A file the program holds open itself (FileSharing::HeldByTheProgram,
 // told by the identity read) is shared with that handle throughout, and on Windows takes
 // the new content over its own bytes on Commit, since nothing can take its place.
+class SaveStrategy;
+
 class SafeFileWriter
 {
 public:
-    explicit SafeFileWriter(const std::string &path, const FileAsRead &read = FileAsRead());
+    explicit SafeFileWriter(const SaveTarget &target);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
@@ -49,13 +52,12 @@ public:
     // Appends bytes to the new content.
     void Write(std::string_view bytes);
 
-    // Where the content goes over the target in place: writes it there a piece at a time,
-    // calling pump between the pieces. A signal that would end the program (see
-    // DeferredSignals) arriving meanwhile takes effect once the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
-    void Overwrite(const Pump &pump = Pump::None());
-
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
-    void Commit();
+    // pump is called meanwhile: between the pieces where the content goes over the target
+    // in place (a signal that would end the program, see DeferredSignals, then takes effect
+    // once the whole content is there), and while a thread of the writer's own waits for
+    // the disk.
+    void Commit(const Pump &pump = Pump::None());
 
     // POSIX, for SaveBatch, which flushes the new content of many saves to disk at once: the
     // new file (-1 where the content goes over the target in place) and the target's folder;
@@ -66,6 +68,5 @@ public:
     void CommitFlushedByCaller();
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<SaveStrategy> strategy_;
 };

@@ -4,12 +4,10 @@
 #include "Threads.h"
 #include "Tuning.h"
 #include "WaitPumping.h"
-#include "WhilePumping.h"
 
 #include <utility>
 
-PieceWriter::PieceWriter(const std::string &fileName, Writing writing, const FileAsRead &read)
-    : fileName_(fileName), writing_(writing), read_(read)
+PieceWriter::PieceWriter(const SaveTarget &target, Writing writing) : target_(target), writing_(writing)
 {}
 
 PieceWriter::~PieceWriter()
@@ -20,7 +18,7 @@ PieceWriter::~PieceWriter()
 void PieceWriter::open(bool withThread)
 {
     try {
-        writer_ = std::make_unique<SafeFileWriter>(fileName_, read_);
+        writer_ = std::make_unique<SafeFileWriter>(target_);
     } catch (const Exception &) {
         fail();
         return;
@@ -110,7 +108,7 @@ void PieceWriter::Commit(const Pump &pump)
 {
     std::unique_ptr<SafeFileWriter> writer = Finish(pump);
     try {
-        RunWhilePumping([&] { writer->Commit(); }, pump);
+        writer->Commit(pump);
     } catch (const Exception &) {
         fail();
         writer.reset();
@@ -123,16 +121,8 @@ std::unique_ptr<SafeFileWriter> PieceWriter::Finish(const Pump &pump)
     stop(pump);
     if (!failure_ && !writer_)
         open(false);
-    if (!failure_) {
-        try {
-            writer_->Overwrite(pump);
-            return std::move(writer_);
-        } catch (const Exception &) {
-            fail();
-        }
-    }
     failure_.Throw();
-    return nullptr;
+    return std::move(writer_);
 }
 
 void PieceWriter::fail()

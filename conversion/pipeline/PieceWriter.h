@@ -29,10 +29,8 @@ public:
     // come from threads of their own, one at a time.
     enum class Writing { OnItsOwnThread, WhereHandedOn };
 
-    // Given the identity of the file read, the pieces replace that file only (see
-    // SafeFileWriter).
-    explicit PieceWriter(const std::string &fileName, Writing writing = Writing::OnItsOwnThread,
-                         const FileAsRead &read = FileAsRead());
+    // A target read is replaced only where it is that file as it was read (see SafeFileWriter).
+    explicit PieceWriter(const SaveTarget &target, Writing writing = Writing::OnItsOwnThread);
     ~PieceWriter();
     PieceWriter(const PieceWriter &) = delete;
     PieceWriter &operator=(const PieceWriter &) = delete;
@@ -48,6 +46,7 @@ public:
 
     // Waits for the pieces to be written, as Commit does, and hands over the writer with the
     // whole new content, for the caller to commit (see SaveBatch); throws the first failure.
+    // pump is called while it waits.
     std::unique_ptr<SafeFileWriter> Finish(const Pump &pump = Pump::None());
 
     std::size_t Written() const { return written_; }
@@ -58,9 +57,8 @@ private:
     void stop(const Pump &pump = Pump::None());
     void fail();
 
-    const std::string fileName_;
+    const SaveTarget target_;
     const Writing writing_;
-    const FileAsRead read_;
     std::unique_ptr<SafeFileWriter> writer_;
     FirstFailure failure_;
     std::size_t written_ = 0;

@@ -224,7 +224,7 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const Pum
             text.road = std::move(*inFile);
         else
             text.road = Decode(reader, encoding, markLength, capacity, fileName, pump);
-        text.identity = reader.Identity();
+        text.target = reader.Target();
         return text;
     } catch (const std::bad_alloc &) {
         throw CapacityError();
@@ -248,7 +248,7 @@ std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t 
             return std::nullopt;
         LoadedText loaded;
         loaded.road = std::move(text);
-        loaded.identity = reader.Identity();
+        loaded.target = reader.Target();
         return loaded;
     } catch (const std::bad_alloc &) {
         throw CapacityError();
@@ -261,10 +261,10 @@ namespace {
 // UTF-16 text goes to the file in the ANSI code page; the gap of a line store never splits a
 // surrogate pair, and neither do the pieces.
 template <class Unit>
-void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, std::basic_string_view<Unit> back,
-              const Pump &pump, const FileAsRead &read)
+void SaveRuns(const SaveTarget &target, std::basic_string_view<Unit> front, std::basic_string_view<Unit> back,
+              const Pump &pump)
 {
-    SafeFileWriter writer(fileName, read);
+    SafeFileWriter writer(target);
     [[maybe_unused]] std::string bytes;
     bool first = true;
     for (std::basic_string_view<Unit> run : {front, back}) {
@@ -284,21 +284,19 @@ void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, s
             run.remove_prefix(piece);
         }
     }
-    writer.Overwrite(pump);
-    // Flushing hundreds of megabytes to a disk takes seconds.
-    RunWhilePumping([&] { writer.Commit(); }, pump);
+    writer.Commit(pump);
 }
 
 } // namespace
 
-void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const Pump &pump, const FileAsRead &read)
+void SaveText(const SaveTarget &target, std::string_view front, std::string_view back,
+              const Pump &pump)
 {
-    SaveRuns(fileName, front, back, pump, read);
+    SaveRuns(target, front, back, pump);
 }
 
-void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const Pump &pump, const FileAsRead &read)
+void SaveText(const SaveTarget &target, std::u16string_view front, std::u16string_view back,
+              const Pump &pump)
 {
-    SaveRuns(fileName, front, back, pump, read);
+    SaveRuns(target, front, back, pump);
 }

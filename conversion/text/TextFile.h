@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FileAsRead.h"
 #include "FileContent.h"
 #include "FileText.h"
 #include "Pump.h"
 #include "RawBuffer.h"
+#include "SaveTarget.h"
 
 #include <cstddef>
 #include <functional>
@@ -53,8 +53,8 @@ struct WideText
 struct LoadedText
 {
     std::variant<NarrowText, TextInFile, WideText> road;
-    // Which file was read, for the save over it.
-    FileAsRead identity;
+    // The path read and which file that was, for the save over it.
+    SaveTarget target;
 };
 
 // Reads and decodes a whole file: the byte-order mark chooses UTF-16 LE or BE (a final odd
@@ -77,11 +77,11 @@ LoadedText LoadText(const std::string &fileName, std::size_t capacity, const Pum
 std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t capacity,
                                        FileSharing sharing = FileSharing::Guarded);
 
-// Writes the two runs of ANSI code page bytes over the file, as one content. Given the
-// identity of the file read, only over that file as it was read (see SafeFileWriter).
-void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const Pump &pump = Pump::None(), const FileAsRead &read = FileAsRead());
+// Writes the two runs of ANSI code page bytes over the file, as one content. A target read
+// is saved only over that file as it was read (see SafeFileWriter).
+void SaveText(const SaveTarget &target, std::string_view front, std::string_view back,
+              const Pump &pump = Pump::None());
 
 // Encodes the two runs of UTF-16 text to the ANSI code page and writes them over the file.
-void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const Pump &pump = Pump::None(), const FileAsRead &read = FileAsRead());
+void SaveText(const SaveTarget &target, std::u16string_view front, std::u16string_view back,
+              const Pump &pump = Pump::None());
