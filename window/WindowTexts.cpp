@@ -111,8 +111,8 @@ std::string ShownText(std::string_view text, std::size_t maxCharacters)
             c = (c << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and values beyond Unicode are no UTF-8.
-        valid = valid && !(length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
-                && !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
+        valid =
+            valid && !(length == 3 && (c < 0x800 || IsSurrogate(c))) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
         characters.push_back(valid ? c : kReplacement);
         i += valid ? length : 1;
     }

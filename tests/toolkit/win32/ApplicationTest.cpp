@@ -26,8 +26,8 @@ class ThrowingForm : public TForm
 public:
     ThrowingForm() : TForm(kThrowing)
     {
-        button = std::make_unique<TButton>(
-            TButton::CreateArgs{.parent = Handle(), .caption = "Go", .bounds = {8, 8, 60, 25}, .id = 1});
+        button =
+            std::make_unique<TButton>(ControlCreateArgs{.parent = Handle(), .bounds = {8, 8, 60, 25}, .id = 1}, "Go");
         button->OnClick = [this] {
             ++clicks;
             if (toThrow)
