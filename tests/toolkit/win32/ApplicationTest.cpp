@@ -82,7 +82,7 @@ TEST(ApplicationTest, AThrowingClickHandlerEndsInTheErrorBoxAndTheProgramGoesOn)
 TEST(ApplicationTest, TheKeyboardMovesBetweenAFormsControls)
 {
     ThrowingForm form;
-    TButton second({.parent = form.Handle(), .caption = "Second", .bounds = {8, 40, 60, 25}, .id = 2});
+    TButton second({.parent = form.Handle(), .bounds = {8, 40, 60, 25}, .id = 2}, "Second");
     SetForegroundWindow(form.Handle());
     SetFocus(form.button->Handle());
     ASSERT_TRUE(WaitFor([&] { return GetFocus() == form.button->Handle(); }));
