@@ -1,4 +1,5 @@
 #include "CliMain.h"
+#include "HeapReuse.h"
 #include "StandardStreamsOpen.h"
 
 #include <string>
@@ -9,5 +10,6 @@ int main(int argc, char *argv[])
     // Before any file is opened: a report line must never land in one.
     if (!OpenStandardStreams())
         return 1;
+    KeepFreedHeapForReuse();
     return RunCli(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -6,6 +6,7 @@
 #include "LineList.h"
 #include "LineStore.h"
 #include "ProgressGauge.h"
+#include "Pump.h"
 #include "TextFile.h"
 
 #include <functional>
@@ -43,7 +44,7 @@ inline LineStore<char16_t> LinesOf(WideText &&text)
 // line and save the lines over the file. Every road of ConvertFile must leave what this
 // leaves: the same file, the same lines, the same failure, the same steps.
 inline void ReferenceRun(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                         const std::function<void()> &pump)
+                         const Pump &pump)
 {
     {
         // Closed before the save, as a run closes it: Windows lets no file held open be replaced.
