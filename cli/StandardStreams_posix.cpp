@@ -59,7 +59,7 @@ InputCopy::InputCopy(const std::string &path, const std::function<void(std::size
         if (read)
             read(total);
     }
-    if (!file.Close())
+    if (!file.close())
         throw WriteError();
 }
 

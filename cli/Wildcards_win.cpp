@@ -1,5 +1,6 @@
 #include "Wildcards.h"
 
+#include "Win32Handle.h"
 #include "Win32Text.h"
 
 #include <algorithm>
@@ -9,24 +10,12 @@
 
 namespace {
 
-// Closes a search handle from FindFirstFileExW once.
-class FindHandle
+// A search handle from FindFirstFileExW, closed once by FindClose.
+struct FindHandleTraits : Win32HandleTraits
 {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            ::FindClose(handle_);
-    }
-    FindHandle(const FindHandle &) = delete;
-    FindHandle &operator=(const FindHandle &) = delete;
-
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
+    static bool Close(HANDLE handle) { return ::FindClose(handle) != 0; }
 };
+using FindHandle = UniqueHandle<FindHandleTraits>;
 
 // The UTF-16 unit in upper case, as the file system compares names.
 wchar_t Upper(wchar_t c)
@@ -84,11 +73,11 @@ std::vector<std::string> ExpandWildcards(const std::string &argument)
     const FindHandle search(
         ::FindFirstFileExW(Widen(argument).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
     std::vector<std::string> names;
-    if (search.Get() != INVALID_HANDLE_VALUE) {
+    if (search.valid()) {
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Matches(pattern, found.cFileName))
                 names.push_back(folder + Narrow(found.cFileName));
-        } while (::FindNextFileW(search.Get(), &found));
+        } while (::FindNextFileW(search.get(), &found));
     }
     if (names.empty())
         return {argument};

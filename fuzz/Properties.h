@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrellocLayout.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,16 +17,16 @@ inline void Require(bool holds, const std::string &what)
 }
 
 // What is wrong with out as the rewrite of the line in, or "" when nothing is. It checks
-// the rewrite's rules one by one instead of rewriting the line a second time: a short line
-// keeps its length and gets dots at positions 5 and 8; a longer one keeps its date with
-// those dots, gets ",00:00" and then a prefix of its record that holds at most four commas
-// and is cut, if at all, just before the fifth.
+// the rewrite's rules one by one, from the layout (BrellocLayout.h), instead of rewriting the
+// line a second time: a short line keeps its length and gets the date's dots; a longer one
+// keeps its date with those dots, gets the time and then a prefix of its record that holds
+// at most as many commas as kept values and is cut, if at all, just before the next.
 template <class Unit>
 std::string RewriteProblem(std::basic_string_view<Unit> in, std::basic_string_view<Unit> out)
 {
-    constexpr std::size_t kDate = 10;
-    const auto expectedDate = [&](std::size_t i) { return i == 4 || i == 7 ? Unit('.') : in[i]; };
-    if (in.size() < kDate) {
+    using namespace BrellocLayout;
+    const auto expectedDate = [&](std::size_t i) { return IsDot(i) ? Unit('.') : in[i]; };
+    if (in.size() < kDateLength) {
         if (out.size() != in.size())
             return "a line shorter than a date changed its length";
         for (std::size_t i = 0; i < in.size(); ++i) {
@@ -33,25 +35,26 @@ std::string RewriteProblem(std::basic_string_view<Unit> in, std::basic_string_vi
         }
         return "";
     }
-    const std::basic_string<Unit> time = {Unit(','), Unit('0'), Unit('0'), Unit(':'), Unit('0'), Unit('0')};
-    if (out.size() < kDate + time.size())
+    const auto timeUnits = Time<Unit>();
+    const std::basic_string<Unit> time(timeUnits.begin(), timeUnits.end());
+    if (out.size() < kDateLength + time.size())
         return "a line of ten or more characters has no room for its date and time";
-    for (std::size_t i = 0; i < kDate; ++i) {
+    for (std::size_t i = 0; i < kDateLength; ++i) {
         if (out[i] != expectedDate(i))
             return "the date differs from its input at position " + std::to_string(i + 1);
     }
-    if (out.substr(kDate, time.size()) != time)
-        return "\",00:00\" does not follow the date";
-    const std::basic_string_view<Unit> kept = out.substr(kDate + time.size());
-    const std::basic_string_view<Unit> record = in.substr(kDate);
+    if (out.substr(kDateLength, time.size()) != time)
+        return "\"" + std::string(kTime) + "\" does not follow the date";
+    const std::basic_string_view<Unit> kept = out.substr(kDateLength + time.size());
+    const std::basic_string_view<Unit> record = in.substr(kDateLength);
     if (record.substr(0, kept.size()) != kept)
         return "what follows the time is not the start of the record";
     std::size_t commas = 0;
     for (const Unit unit : kept)
         commas += unit == Unit(',');
-    if (commas > 4)
-        return "more than four commas follow the time";
-    if (kept.size() < record.size() && (commas != 4 || record[kept.size()] != Unit(',')))
-        return "the record is cut somewhere other than at its fifth comma";
+    if (commas > kValues)
+        return "more than " + std::to_string(kValues) + " commas follow the time";
+    if (kept.size() < record.size() && (commas != kValues || record[kept.size()] != Unit(',')))
+        return "the record is cut somewhere other than at the comma after its kept values";
     return "";
 }

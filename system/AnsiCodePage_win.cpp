@@ -1,5 +1,7 @@
 #include "AnsiCodePage.h"
 
+#include "Unicode.h"
+
 #include <array>
 #include <climits>
 #include <windows.h>
@@ -14,11 +16,6 @@ struct SingleByteTables
     std::array<char16_t, 256> decode{};
     std::array<unsigned char, 0x10000> encode{};
 };
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
 
 int ToWide(const char *bytes, std::size_t count, char16_t *target, std::size_t room)
 {

@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include "Unicode.h"
+
 #include <array>
 #include <cstdint>
 
@@ -20,15 +22,6 @@ constexpr std::array<unsigned char, 0x10000> BuildEncodeTable()
 }
 
 constexpr std::array<unsigned char, 0x10000> kEncodeTable = BuildEncodeTable();
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 } // namespace
 

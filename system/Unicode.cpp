@@ -34,7 +34,7 @@ std::size_t DecodeUtf8Sequence(std::string_view bytes, std::size_t pos, char32_t
             return 0;
         value = (value << 6) | (next & 0x3Fu);
     }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if (value < minimum || value > 0x10FFFF || IsSurrogate(value))
         return 0;
     codePoint = value;
     return length;

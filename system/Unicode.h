@@ -17,6 +17,21 @@ inline char16_t Utf16Unit(const char *pair, bool bigEndian)
     return static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
 }
 
+// The UTF-16 units that come in pairs, high then low, for a code point above U+FFFF: the one
+// place a unit is told to be one.
+constexpr bool IsHighSurrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+constexpr bool IsSurrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
 // UTF-16 bytes of the given order to units; a final odd byte is ignored.
 void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string &out);
 

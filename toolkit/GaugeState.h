@@ -15,6 +15,18 @@ public:
     int Progress() const override { return value_.Progress(); }
     int PercentDone() const { return value_.PercentDone(); }
 
+    // The range of the percentage shown, which is what screen readers read as the gauge's
+    // value: a progress bar's 0 to 100, whatever the gauge's own range.
+    static constexpr int kShownMin = 0;
+    static constexpr int kShownMax = 100;
+    // The width of the bar drawn inside a border of kBorderWidth: the part of the inner width
+    // the percentage done stands for, rounded down.
+    static constexpr int kBorderWidth = 1;
+    int BarWidth(int innerWidth) const
+    {
+        return static_cast<int>(static_cast<long long>(innerWidth) * PercentDone() / kShownMax);
+    }
+
     void SetProgress(int value) override;
     void SetMaxValue(int value) override;
 

@@ -1,5 +1,7 @@
 #include "WindowTexts.h"
 
+#include "Unicode.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,22 +12,12 @@ constexpr std::size_t kShownItemCharacters = 260;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(char32_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char32_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // Characters that break a box's lines, reorder or hide its text, or are no characters.
 bool Hidden(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F)
            || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF
-           || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xD800 && c <= 0xDFFF);
+           || (c >= 0xFFF9 && c <= 0xFFFB) || IsSurrogate(c);
 }
 
 void AppendUtf8(std::string &out, char32_t c)
@@ -119,8 +111,8 @@ std::string ShownText(std::string_view text, std::size_t maxCharacters)
             c = (c << 6) | (next & 0x3F);
         }
         // Overlong forms, surrogates and values beyond Unicode are no UTF-8.
-        valid = valid && !(length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
-                && !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
+        valid =
+            valid && !(length == 3 && (c < 0x800 || IsSurrogate(c))) && !(length == 4 && (c < 0x10000 || c > 0x10FFFF));
         characters.push_back(valid ? c : kReplacement);
         i += valid ? length : 1;
     }

@@ -1,28 +1,28 @@
 #pragma once
 
+#include "BrellocLayout.h"
 #include "ByteScan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-// Rewrites one varnu line (without its break) into the brelloc layout, by position: the
-// separators at positions 5 and 8 become ".", ",00:00" follows position 10, and from
-// position 11 on everything is copied up to, not including, the fifth comma. Never fails.
+// Rewrites one varnu line (without its break) into the brelloc layout (BrellocLayout.h), by
+// position: the date's separators become dots, the time follows the date, and after it the
+// record is copied up to, not including, the comma of the value after the kept ones. A line
+// shorter than a date gets its dots alone. Never fails.
 std::u16string ConvertLine(std::u16string_view line);
 
-// The same rewrite into out, which must have room for length + kConvertLineGrowth units.
-// Returns the number of units written. Works on UTF-16 units and on Windows-1252 bytes
-// alike, since the rewrite only looks for ','.
-inline constexpr std::size_t kConvertLineGrowth = 6;
-
-// Copies from[0, length) to out up to, not including, the fifth ','; returns how many units
-// that is. out has room for length units; what lies beyond the returned count is undefined.
+// Copies from[0, length), a record after its date, to out up to, not including, the comma
+// after the kept values (the fifth); returns how many units that is. out has room for length
+// units; what lies beyond the returned count is undefined.
 template <class Unit>
-std::size_t CopyToFifthComma(const Unit *from, std::size_t length, Unit *out)
+std::size_t CopyKeptValues(const Unit *from, std::size_t length, Unit *out)
 {
+    constexpr int kCutAtComma = static_cast<int>(BrellocLayout::kValues) + 1;
     int commas = 0;
     std::size_t offset = 0;
     if constexpr (sizeof(Unit) == 1 && kByteScans) {
@@ -34,38 +34,41 @@ std::size_t CopyToFifthComma(const Unit *from, std::size_t length, Unit *out)
             // Units of the overlap were counted with the block before.
             mask &= ~0u << (offset - at);
             for (; mask; mask &= mask - 1) {
-                if (++commas == 5)
+                if (++commas == kCutAtComma)
                     return at + static_cast<std::size_t>(__builtin_ctz(mask));
             }
             offset = at + 16;
         }
     }
     for (; offset < length; ++offset) {
-        if (from[offset] == Unit(',') && ++commas == 5)
+        if (from[offset] == Unit(',') && ++commas == kCutAtComma)
             return offset;
         out[offset] = from[offset];
     }
     return length;
 }
 
+// The rewrite into out, which must have room for length + kConvertLineGrowth units. Returns
+// the number of units written. Works on UTF-16 units and on Windows-1252 bytes alike, since
+// the rewrite only looks for ','.
 template <class Unit>
 std::size_t ConvertLineInto(const Unit *line, std::size_t length, Unit *out)
 {
-    constexpr std::size_t kDateLength = 10;
+    using namespace BrellocLayout;
     if (length < kDateLength) {
         for (std::size_t j = 0; j < length; ++j)
-            out[j] = (j == 4 || j == 7) ? Unit('.') : line[j];
+            out[j] = IsDot(j) ? Unit('.') : line[j];
         return length;
     }
-    constexpr Unit kTime[kConvertLineGrowth] = {Unit(','), Unit('0'), Unit('0'), Unit(':'), Unit('0'), Unit('0')};
+    constexpr std::array<Unit, kTimeLength> kTimeUnits = Time<Unit>();
     // Fixed-size copies of units that never overlap: moves in place, where a copy_n of
     // overlapping-safe kind can become a library call per line.
     std::memcpy(out, line, kDateLength * sizeof(Unit));
-    out[4] = Unit('.');
-    out[7] = Unit('.');
-    std::memcpy(out + kDateLength, kTime, kConvertLineGrowth * sizeof(Unit));
-    constexpr std::size_t kHead = kDateLength + kConvertLineGrowth;
+    out[kFirstDot] = Unit('.');
+    out[kSecondDot] = Unit('.');
+    std::memcpy(out + kDateLength, kTimeUnits.data(), kTimeLength * sizeof(Unit));
+    constexpr std::size_t kHead = kDateLength + kTimeLength;
 
-    // The rest is kept up to the fifth comma counted from position 11.
-    return kHead + CopyToFifthComma(line + kDateLength, length - kDateLength, out + kHead);
+    // The rest, the record after the date, is kept up to the comma after its kept values.
+    return kHead + CopyKeptValues(line + kDateLength, length - kDateLength, out + kHead);
 }

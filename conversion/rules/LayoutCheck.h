@@ -21,8 +21,8 @@ struct LineStarts
     std::optional<std::u16string> second;
 };
 
-// Whether a line starts in the brelloc layout: "2020.01.10,00:00" (four digits, a dot, two
-// digits, a dot, two digits, ",00:00"), then a comma, the line's break or its end. A text
+// Whether a line starts in the brelloc layout (BrellocLayout.h): its date and time,
+// "2020.01.10,00:00", then a comma, the line's break or its end. A text
 // whose first line is so was converted already: a second run would drop its first record.
 bool StartsInBrellocLayout(std::u16string_view line);
 

@@ -275,7 +275,7 @@ void SaveRuns(const SaveTarget &target, std::basic_string_view<Unit> front, std:
             if constexpr (sizeof(Unit) == 1) {
                 writer.Write(run.substr(0, piece));
             } else {
-                if (piece < run.size() && run[piece - 1] >= 0xD800 && run[piece - 1] <= 0xDBFF)
+                if (piece < run.size() && IsHighSurrogate(run[piece - 1]))
                     --piece;
                 bytes.clear();
                 AnsiCodePage::EncodeAppend(run.substr(0, piece), bytes);

@@ -1,4 +1,5 @@
 #include "AnsiCodePage.h"
+#include "Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(AnsiCodePage, SingleByteTablesAgreeWithTheWholeTextConversions)
     }
     for (unsigned value = 0; value < 0x10000; ++value) {
         const auto unit = static_cast<char16_t>(value);
-        if (unit >= 0xD800 && unit <= 0xDFFF)
+        if (IsSurrogate(unit))
             continue;
         std::string encoded;
         AnsiCodePage::EncodeAppend(std::u16string(1, unit), encoded);
@@ -53,7 +54,7 @@ TEST(AnsiCodePage, EncodesWhatItLacksAsTheDefaultCharacter)
     std::u16string back;
     AnsiCodePage::DecodeAppend(bytes, back);
     for (const char16_t unit : back)
-        EXPECT_FALSE(unit >= 0xD800 && unit <= 0xDFFF) << int(unit);
+        EXPECT_FALSE(IsSurrogate(unit)) << int(unit);
 }
 
 TEST(AnsiCodePage, EmptyTextsStayEmpty)

@@ -6,6 +6,23 @@
 
 namespace {
 
+TEST(Surrogates, AreTheUnitsD800ToDFFFHighThenLow)
+{
+    struct Case
+    {
+        char32_t unit;
+        bool high;
+        bool low;
+    };
+    const Case cases[] = {{0xD7FF, false, false}, {0xD800, true, false},  {0xDBFF, true, false},  {0xDC00, false, true},
+                          {0xDFFF, false, true},  {0xE000, false, false}, {0x1D800, false, false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(IsHighSurrogate(c.unit), c.high) << std::hex << static_cast<unsigned>(c.unit);
+        EXPECT_EQ(IsLowSurrogate(c.unit), c.low) << std::hex << static_cast<unsigned>(c.unit);
+        EXPECT_EQ(IsSurrogate(c.unit), c.high || c.low) << std::hex << static_cast<unsigned>(c.unit);
+    }
+}
+
 TEST(DecodeUtf8, AcceptsWellFormedText)
 {
     std::u16string out;

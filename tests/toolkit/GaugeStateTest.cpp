@@ -85,3 +85,26 @@ TEST(GaugeStateTest, AMaximumBelowTheMinimumIsRefusedAndChangesNothing)
     EXPECT_EQ(gauge.Progress(), 40);
     EXPECT_EQ(gauge.repaints(), before);
 }
+
+// The bar covers the part of the inner width the percentage shown stands for, rounded down,
+// on every toolkit.
+TEST(GaugeStateTest, TheBarCoversThePercentageOfTheInnerWidth)
+{
+    struct Case
+    {
+        int max;
+        int progress;
+        int innerWidth;
+        int barWidth;
+    };
+    const Case cases[] = {
+        {100, 0, 200, 0}, {100, 50, 200, 100}, {100, 100, 200, 200}, {100, 33, 10, 3},
+        {3, 2, 99, 65},   {1000, 999, 7, 6},   {100, 100, 0, 0},
+    };
+    for (const Case &c : cases) {
+        RecordingGauge gauge;
+        gauge.SetMaxValue(c.max);
+        gauge.SetProgress(c.progress);
+        EXPECT_EQ(gauge.BarWidth(c.innerWidth), c.barWidth) << c.max << " " << c.progress << " " << c.innerWidth;
+    }
+}

@@ -40,7 +40,7 @@ void TGauge::AnnouncePercent(int percent)
 void TGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    const QRect inner = rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth);
     const QRect bar = barRect(inner);
     drawBorder(painter);
     drawBackground(painter, inner);
@@ -50,8 +50,7 @@ void TGauge::paintEvent(QPaintEvent *)
 
 QRect TGauge::barRect(const QRect &inner) const
 {
-    const int width = static_cast<int>(static_cast<long long>(inner.width()) * PercentDone() / 100);
-    return QRect(inner.topLeft(), QSize(width, inner.height()));
+    return QRect(inner.topLeft(), QSize(BarWidth(inner.width()), inner.height()));
 }
 
 void TGauge::drawBorder(QPainter &painter) const

@@ -50,12 +50,12 @@ void TGaugeAccessible::setCurrentValue(const QVariant &)
 
 QVariant TGaugeAccessible::maximumValue() const
 {
-    return 100;
+    return GaugeState::kShownMax;
 }
 
 QVariant TGaugeAccessible::minimumValue() const
 {
-    return 0;
+    return GaugeState::kShownMin;
 }
 
 QVariant TGaugeAccessible::minimumStepSize() const

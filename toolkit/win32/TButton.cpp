@@ -2,15 +2,13 @@
 
 #include "Win32Text.h"
 
-TButton::TButton(const CreateArgs &args)
+TButton::TButton(const ControlCreateArgs &args, std::string_view caption)
 {
     Create({.className = L"BUTTON",
             .exStyle = 0,
             .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-            .text = Widen(args.caption),
-            .bounds = args.bounds,
-            .parent = args.parent,
-            .id = args.id});
+            .text = Widen(caption),
+            .place = args});
 }
 
 void TButton::Notify(WORD code)

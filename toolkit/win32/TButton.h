@@ -3,22 +3,14 @@
 #include "Window.h"
 
 #include <functional>
-#include <string>
+#include <string_view>
 
 // A push button of the system's own, themed by the manifest.
 class TButton : public Window
 {
 public:
-    struct CreateArgs
-    {
-        HWND parent = nullptr;
-        // UTF-8.
-        std::string caption;
-        FormRect bounds{};
-        int id = 0;
-    };
-
-    explicit TButton(const CreateArgs &args);
+    // The caption in UTF-8.
+    TButton(const ControlCreateArgs &args, std::string_view caption);
 
     std::function<void()> OnClick;
 

@@ -50,9 +50,9 @@ TForm::TForm(const FormDescription &description) : description_(description)
             .exStyle = kExStyle,
             .style = kStyle,
             .text = Widen(description.caption),
-            .bounds = {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top},
-            .parent = nullptr,
-            .id = 0});
+            .place = {.parent = nullptr,
+                      .bounds = {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top},
+                      .id = 0}});
 }
 
 TForm *TForm::FromHandle(HWND window)

@@ -12,16 +12,10 @@ constexpr wchar_t kClassName[] = L"TGauge";
 
 } // namespace
 
-TGauge::TGauge(const CreateArgs &args)
+TGauge::TGauge(const ControlCreateArgs &args)
 {
     RegisterOwnClass(kClassName, CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
-    Create({.className = kClassName,
-            .exStyle = 0,
-            .style = WS_CHILD | WS_VISIBLE,
-            .text = L"",
-            .bounds = args.bounds,
-            .parent = args.parent,
-            .id = args.id});
+    Create({.className = kClassName, .exStyle = 0, .style = WS_CHILD | WS_VISIBLE, .text = L"", .place = args});
 }
 
 void TGauge::Repaint()
@@ -50,7 +44,7 @@ void TGauge::Draw(HDC target) const
     const Selection selectedBitmap(dc.get(), bitmap.get());
 
     FillRect(dc.get(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RECT inner{1, 1, width - 1, height - 1};
+    RECT inner{kBorderWidth, kBorderWidth, width - kBorderWidth, height - kBorderWidth};
     FillRect(dc.get(), &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
     const std::wstring text = Widen(GaugeText(PercentDone()));
@@ -60,7 +54,7 @@ void TGauge::Draw(HDC target) const
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &inner,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
-    const int barWidth = static_cast<int>(static_cast<long long>(inner.right - inner.left) * PercentDone() / 100);
+    const int barWidth = BarWidth(inner.right - inner.left);
     if (barWidth > 0)
         PatBlt(dc.get(), inner.left, inner.top, barWidth, inner.bottom - inner.top, DSTINVERT);
 
@@ -93,10 +87,10 @@ LRESULT TGauge::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return PercentDone();
     case PBM_GETRANGE: {
         if (auto *range = reinterpret_cast<PBRANGE *>(lParam)) {
-            range->iLow = 0;
-            range->iHigh = 100;
+            range->iLow = kShownMin;
+            range->iHigh = kShownMax;
         }
-        return wParam ? 0 : 100;
+        return wParam ? kShownMin : kShownMax;
     }
     case WM_GETOBJECT:
         // The object id comes as a 32-bit value; compare it as such.

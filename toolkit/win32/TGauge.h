@@ -10,14 +10,7 @@
 class TGauge : public Window, public GaugeState
 {
 public:
-    struct CreateArgs
-    {
-        HWND parent = nullptr;
-        FormRect bounds{};
-        int id = 0;
-    };
-
-    explicit TGauge(const CreateArgs &args);
+    explicit TGauge(const ControlCreateArgs &args);
 
     // Draws the whole gauge into dc, as on screen.
     void Draw(HDC dc) const;

@@ -1,15 +1,13 @@
 #include "TMemo.h"
 
-TMemo::TMemo(const CreateArgs &args)
+TMemo::TMemo(const ControlCreateArgs &args)
 {
     Create({.className = L"EDIT",
             .exStyle = WS_EX_CLIENTEDGE,
             .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL
                      | ES_AUTOVSCROLL | ES_WANTRETURN,
             .text = L"",
-            .bounds = args.bounds,
-            .parent = args.parent,
-            .id = args.id});
+            .place = args});
     // No limit of the control's own: the line list's capacity is the limit, as everywhere.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }

@@ -11,14 +11,7 @@
 class TMemo : public Window, public MemoLines
 {
 public:
-    struct CreateArgs
-    {
-        HWND parent = nullptr;
-        FormRect bounds{};
-        int id = 0;
-    };
-
-    explicit TMemo(const CreateArgs &args);
+    explicit TMemo(const ControlCreateArgs &args);
 
     bool readOnly() const;
 

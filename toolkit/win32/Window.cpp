@@ -13,10 +13,11 @@ Window::~Window()
 
 void Window::Create(const WindowCreateArgs &args)
 {
-    HMENU menu = args.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)) : nullptr;
-    const FormRect &r = args.bounds;
+    const ControlCreateArgs &place = args.place;
+    HMENU menu = place.parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)) : nullptr;
+    const FormRect &r = place.bounds;
     HWND window = CreateWindowExW(args.exStyle, args.className, args.text.c_str(), args.style, r.left, r.top, r.width,
-                                  r.height, args.parent, menu, GetModuleHandleW(nullptr), this);
+                                  r.height, place.parent, menu, GetModuleHandleW(nullptr), this);
     if (!window) {
         // The system destroyed what it had begun.
         (void)handle_.release();

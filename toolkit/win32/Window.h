@@ -5,16 +5,25 @@
 
 #include <string>
 
-// What a window is created with. A child window's id comes back with its notifications.
+// Where a control is created: its form, its place there, and the id that comes back with its
+// notifications. The one shape every control's constructor takes; what a control shows of its
+// own comes beside it (a button's caption).
+struct ControlCreateArgs
+{
+    HWND parent = nullptr;
+    FormRect bounds{};
+    int id = 0;
+};
+
+// What a window is created with: its class, styles and text, and where it goes (a form has no
+// parent and no id).
 struct WindowCreateArgs
 {
     const wchar_t *className = nullptr;
     DWORD exStyle = 0;
     DWORD style = 0;
     std::wstring text;
-    FormRect bounds{};
-    HWND parent = nullptr;
-    int id = 0;
+    ControlCreateArgs place{};
 };
 
 // A control or a form: one window, destroyed with its object. A window of one of our own

@@ -18,20 +18,18 @@ TMainForm::TMainForm() : TForm(kMainFormDescription)
     // The controls in the order of the form file, which is the order they are created in.
     int id = 0;
     for (const ControlDescription &control : Description().controls) {
-        const FormRect bounds = Bounds(control);
-        ++id;
+        const ControlCreateArgs place{.parent = Handle(), .bounds = Bounds(control), .id = ++id};
         if (control.name == "Gauge1") {
-            gauge_ = std::make_unique<TGauge>(TGauge::CreateArgs{.parent = Handle(), .bounds = bounds, .id = id});
+            gauge_ = std::make_unique<TGauge>(place);
             Gauge1 = gauge_.get();
             AddControl(*Gauge1, control.tabOrder);
         } else if (control.name == "Button1") {
-            button_ = std::make_unique<TButton>(TButton::CreateArgs{
-                .parent = Handle(), .caption = std::string(control.text), .bounds = bounds, .id = id});
+            button_ = std::make_unique<TButton>(place, control.text);
             Button1 = button_.get();
             Button1->OnClick = [this] { Button1Click(Button1); };
             AddControl(*Button1, control.tabOrder);
         } else if (control.name == "Memo1") {
-            memo_ = std::make_unique<TMemo>(TMemo::CreateArgs{.parent = Handle(), .bounds = bounds, .id = id});
+            memo_ = std::make_unique<TMemo>(place);
             Memo1 = memo_.get();
             const std::wstring lines = Widen(control.text);
             Memo1->setLinesText(std::u16string(lines.begin(), lines.end()));

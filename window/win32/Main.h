@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainFormComponents.h"
 #include "MainFormLogic.h"
 #include "TForm.h"
 #include "ToolkitMainFormView.h"
@@ -8,24 +9,14 @@
 #include <string>
 #include <vector>
 
-class TButton;
-class TGauge;
-class TMemo;
-class TOpenDialog;
-
 // The program's window: the Open button, the gauge that follows a run, the open-file
 // dialog, and the memo below the visible area whose lines are the run's buffer. Built from
 // the settings of Main.ui.
-class TMainForm : public TForm
+class TMainForm : public TForm, public MainFormComponents
 {
 public:
     TMainForm();
     ~TMainForm() override;
-
-    TButton *Button1 = nullptr;
-    TGauge *Gauge1 = nullptr;
-    TOpenDialog *OpenDialog1 = nullptr;
-    TMemo *Memo1 = nullptr;
 
     // Asks for a file and converts it in place.
     void Button1Click(Window *Sender);

@@ -26,8 +26,8 @@ class ThrowingForm : public TForm
 public:
     ThrowingForm() : TForm(kThrowing)
     {
-        button = std::make_unique<TButton>(
-            TButton::CreateArgs{.parent = Handle(), .caption = "Go", .bounds = {8, 8, 60, 25}, .id = 1});
+        button =
+            std::make_unique<TButton>(ControlCreateArgs{.parent = Handle(), .bounds = {8, 8, 60, 25}, .id = 1}, "Go");
         button->OnClick = [this] {
             ++clicks;
             if (toThrow)
@@ -82,7 +82,7 @@ TEST(ApplicationTest, AThrowingClickHandlerEndsInTheErrorBoxAndTheProgramGoesOn)
 TEST(ApplicationTest, TheKeyboardMovesBetweenAFormsControls)
 {
     ThrowingForm form;
-    TButton second({.parent = form.Handle(), .caption = "Second", .bounds = {8, 40, 60, 25}, .id = 2});
+    TButton second({.parent = form.Handle(), .bounds = {8, 40, 60, 25}, .id = 2}, "Second");
     SetForegroundWindow(form.Handle());
     SetFocus(form.button->Handle());
     ASSERT_TRUE(WaitFor([&] { return GetFocus() == form.button->Handle(); }));

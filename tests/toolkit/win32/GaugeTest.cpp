@@ -28,8 +28,8 @@ class Holder : public TForm
 public:
     Holder() : TForm(kHolder)
     {
-        gauge = std::make_unique<TGauge>(
-            TGauge::CreateArgs{.parent = Handle(), .bounds = {0, 0, kWidth, kHeight}, .id = 1});
+        gauge =
+            std::make_unique<TGauge>(ControlCreateArgs{.parent = Handle(), .bounds = {0, 0, kWidth, kHeight}, .id = 1});
         AddControl(*gauge, -1);
     }
     std::unique_ptr<TGauge> gauge;

@@ -22,7 +22,7 @@ public:
     Holder() : TForm(kHolder)
     {
         memo = std::make_unique<TMemo>(
-            TMemo::CreateArgs{.parent = Handle(), .bounds = {kOutOfView.x, kOutOfView.y, 120, 80}, .id = 1});
+            ControlCreateArgs{.parent = Handle(), .bounds = {kOutOfView.x, kOutOfView.y, 120, 80}, .id = 1});
         // Not the first control to have the focus: in the main form the button has it.
         AddControl(*memo, -1);
         ShowWindow(Handle(), SW_SHOWNORMAL);

@@ -37,9 +37,7 @@ public:
                 .exStyle = 0,
                 .style = 0,
                 .text = L"",
-                .bounds = {0, 0, 0, 0},
-                .parent = HWND_MESSAGE,
-                .id = 0});
+                .place = {.parent = HWND_MESSAGE, .bounds = {0, 0, 0, 0}, .id = 0}});
     }
     void arm() { PostMessageW(Handle(), WM_APP, 0, 0); }
     int pumps = 0;
