@@ -5,17 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <string>
-#include <string_view>
 
-// Rewrites one varnu line (without its break) into the brelloc layout, by position: the
-// separators at positions 5 and 8 become ".", ",00:00" follows position 10, and from
-// position 11 on everything is copied up to, not including, the fifth comma. Never fails.
-std::u16string ConvertLine(std::u16string_view line);
-
-// The same rewrite into out, which must have room for length + kConvertLineGrowth units.
-// Returns the number of units written. Works on UTF-16 units and on Windows-1252 bytes
-// alike, since the rewrite only looks for ','.
+// The most units the rewrite of a line adds to it.
 inline constexpr std::size_t kConvertLineGrowth = 6;
 
 // Copies from[0, length) to out up to, not including, the fifth ','; returns how many units
@@ -48,6 +39,12 @@ std::size_t CopyToFifthComma(const Unit *from, std::size_t length, Unit *out)
     return length;
 }
 
+// Rewrites one varnu line (without its break) into the brelloc layout, by position, into
+// out, which must have room for length + kConvertLineGrowth units: the separators at
+// positions 5 and 8 become ".", ",00:00" follows position 10, and from position 11 on
+// everything is copied up to, not including, the fifth comma. Never fails. Returns the
+// number of units written. Works on UTF-16 units and on Windows-1252 bytes alike, since the
+// rewrite only looks for ','.
 template <class Unit>
 std::size_t ConvertLineInto(const Unit *line, std::size_t length, Unit *out)
 {

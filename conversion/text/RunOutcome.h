@@ -1,24 +1,24 @@
 #pragma once
 
 #include "LineStore.h"
+#include "SavedFile.h"
 
 #include <cstddef>
 #include <exception>
-#include <string>
 #include <variant>
 
-// A file as a run saved it: the memo reads its text back from there when it is asked for.
-struct SavedFile
+// No text at all: nothing loaded yet, or a failed run's text that was not the file's.
+struct NoText
 {
-    std::string path; // absolute
-    std::size_t bytes = 0;
-    std::size_t lines = 0;
+    std::size_t Count() const { return 0; }
 };
 
-// What the memo shows after a run. Saved: the file to read the converted text back from.
-// Failed: the converted text, as far as the run got with it, or nothing where what was read
+// A run's text, one type per form it is held in: ANSI code page bytes where every character
+// has one of its own, else UTF-16, each as lines in memory; or the file a run saved, to read
+// the converted text back from. What the memo shows after a run: the saved file, or, after a
+// failure, the converted text as far as the run got with it, or no text where what was read
 // is not the file's text.
-using RunText = std::variant<std::monostate, LineStore<char>, LineStore<char16_t>, SavedFile>;
+using RunText = std::variant<NoText, LineStore<char>, LineStore<char16_t>, SavedFile>;
 
 // What a run left: what the memo shows afterwards, and the failure that ended it, if any.
 struct RunOutcome
