@@ -29,7 +29,7 @@ BenchFigures RunHeadless(int, char **, const std::string &fileName)
     LineList lines;
     HeadlessGauge gauge;
     const auto start = std::chrono::steady_clock::now();
-    ConvertFile(fileName, lines, gauge, [] {});
+    ConvertFile(fileName, lines, gauge, Pump::None());
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.privatePeakKilobytes = privatePeak.Stop();
     figures.repaints = gauge.Repaints();

@@ -29,7 +29,7 @@ std::string LayoutRefusal(const LineStarts &starts, bool brelloc)
     return "";
 }
 
-std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const Pump &pump,
                                  const Refusal &refuse, FileSharing sharing, const SaveHandOff &handOff)
 {
     // The run may load the text twice (a one pass that could not go on): the last answer holds.
@@ -58,7 +58,7 @@ JobResult ConvertOneFile(const std::string &fileName, bool force, ProgressBar &b
             };
         // No events to process between lines: the bar draws from a thread of its own.
         result.line = ConvertUnlessRefused(
-            fileName, gauge, [] {},
+            fileName, gauge, Pump::None(),
             [force](const LineStarts &starts) { return force ? std::string() : LayoutRefusal(starts); },
             FileSharing::Guarded, handOff);
     } catch (...) {

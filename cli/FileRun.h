@@ -4,6 +4,7 @@
 #include "FileAsRead.h"
 #include "FileJobs.h"
 #include "LayoutCheck.h"
+#include "Pump.h"
 
 #include <functional>
 #include <string>
@@ -25,7 +26,7 @@ using Refusal = std::function<std::string(const LineStarts &starts)>;
 // where the file converted. A failure is thrown, as ConvertFile throws it. The file is
 // shared with other handles as sharing says; given handOff, a streamed save is handed to it
 // written, not yet committed (see ConversionRun).
-std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+std::string ConvertUnlessRefused(const std::string &fileName, ProgressGauge &gauge, const Pump &pump,
                                  const Refusal &refuse, FileSharing sharing = FileSharing::Guarded,
                                  const SaveHandOff &handOff = {});
 

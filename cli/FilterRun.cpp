@@ -53,7 +53,7 @@ std::string ConvertStandardInput(ProgressBar &bar, bool force)
         BarGauge gauge(file);
         // The input is left whole, whatever its first line: only a text that is no varnu text is refused.
         refusal = ConvertUnlessRefused(
-            path, gauge, StopIfInterrupted,
+            path, gauge, Pump(StopIfInterrupted),
             [force](const LineStarts &starts) { return force ? std::string() : LayoutRefusal(starts, false); },
             input.Sharing());
         if (refusal.empty())

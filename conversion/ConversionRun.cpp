@@ -120,7 +120,7 @@ private:
 
 } // namespace
 
-ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
+ConversionRun::ConversionRun(const std::string &fileName, ProgressGauge &gauge, Pump pump,
                              FileSharing sharing, SaveHandOff handOff)
     : fileName_(fileName), sharing_(sharing), gauge_(gauge), pump_(std::move(pump)), handOff_(std::move(handOff))
 {}
@@ -337,8 +337,7 @@ RawBuffer<char> ConversionRun::convertedAgain(const NarrowText &text, std::size_
             text.Text(),
             [&](std::string_view piece) {
                 converted.append(piece.data(), piece.size());
-                if (pump_)
-                    pump_();
+                pump_();
             },
             [] {});
     } catch (const Exception &) {

@@ -2,6 +2,7 @@
 
 #include "LayoutCheck.h"
 #include "ProgressGauge.h"
+#include "Pump.h"
 #include "RunOutcome.h"
 #include "TextFile.h"
 
@@ -33,7 +34,7 @@ public:
     // The file is shared with other handles as sharing says. Given handOff, a streamed save
     // ends with its content written and handed to it, not yet committed: a file replaced by a
     // new one keeps its old content until the taker commits the save.
-    ConversionRun(const std::string &fileName, ProgressGauge &gauge, std::function<void()> pump,
+    ConversionRun(const std::string &fileName, ProgressGauge &gauge, Pump pump,
                   FileSharing sharing = FileSharing::Guarded, SaveHandOff handOff = {});
     ~ConversionRun();
     ConversionRun(const ConversionRun &) = delete;
@@ -78,7 +79,7 @@ private:
     const std::string fileName_;
     const FileSharing sharing_;
     ProgressGauge &gauge_;
-    const std::function<void()> pump_;
+    const Pump pump_;
     const SaveHandOff handOff_;
     LoadedText text_;
 };

@@ -11,7 +11,7 @@ namespace {
 
 // A run up to what it leaves, the failure in the outcome; nothing when proceed said no.
 std::optional<RunOutcome> Run(const std::string &fileName, std::size_t capacity, ProgressGauge &gauge,
-                              const std::function<void()> &pump, const ProceedCheck &proceed,
+                              const Pump &pump, const ProceedCheck &proceed,
                               const TextReshape &reshape, FileSharing sharing = FileSharing::Guarded,
                               const SaveHandOff &handOff = {})
 {
@@ -38,7 +38,7 @@ std::optional<RunOutcome> Run(const std::string &fileName, std::size_t capacity,
 } // namespace
 
 bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                 const std::function<void()> &pump, const ProceedCheck &proceed,
+                 const Pump &pump, const ProceedCheck &proceed,
                  const TextReshape &reshape)
 {
     std::optional<RunOutcome> outcome = Run(fileName, lines.Capacity(), gauge, pump, proceed, reshape);
@@ -50,7 +50,7 @@ bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &ga
     return true;
 }
 
-bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const Pump &pump,
                  const ProceedCheck &proceed, FileSharing sharing, const SaveHandOff &handOff)
 {
     const std::optional<RunOutcome> outcome = Run(fileName, kMemoCapacity, gauge, pump, proceed, {}, sharing, handOff);

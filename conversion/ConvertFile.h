@@ -4,6 +4,7 @@
 #include "LayoutCheck.h"
 #include "LineList.h"
 #include "ProgressGauge.h"
+#include "Pump.h"
 
 #include <functional>
 #include <string>
@@ -22,12 +23,12 @@ using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 // Given reshape, the run hands it the text it loads before it goes on, and reads the file
 // no other way (see ConversionRun::Load): for tests.
 bool ConvertFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                 const std::function<void()> &pump, const ProceedCheck &proceed = {},
+                 const Pump &pump, const ProceedCheck &proceed = {},
                  const TextReshape &reshape = {});
 
 // The same for a caller that shows no text, with the memo's capacity: what the run leaves
 // is let go. The file is shared with other handles as sharing says. Given handOff, a save to
 // a new file is handed to it written, not yet committed (see ConversionRun).
-bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const std::function<void()> &pump,
+bool ConvertFile(const std::string &fileName, ProgressGauge &gauge, const Pump &pump,
                  const ProceedCheck &proceed = {}, FileSharing sharing = FileSharing::Guarded,
                  const SaveHandOff &handOff = {});

@@ -156,14 +156,14 @@ Run Convert(std::string_view input, Path path, std::size_t capacity = LineList::
     // Anything but Exception escapes and stops the fuzzer: a run may only fail that way.
     try {
         if (path == Path::Fast)
-            ConvertFile(name, lines, gauge, [] {});
+            ConvertFile(name, lines, gauge, Pump([] {}));
         else if (path == Path::Reference)
-            ReferenceRun(name, lines, gauge, [] {});
+            ReferenceRun(name, lines, gauge, Pump([] {}));
         else if (path == Path::OnePass)
-            ConvertFile(name, lines, bytesGauge, [] {});
+            ConvertFile(name, lines, bytesGauge, Pump([] {}));
         else
             ConvertFile(
-                name, lines, gauge, [] {}, {}, Pack);
+                name, lines, gauge, Pump([] {}), {}, Pack);
     } catch (const Exception &error) {
         run.error = error.what();
     }
@@ -329,7 +329,7 @@ void CheckPieces(std::string_view input)
         const FileContent file(reader);
         const FileText fileText(file, mark, units);
         for (const std::size_t piece : {std::size_t(1), std::size_t(2), 3 + input.size() % 13}) {
-            const BreakCounts counts = CountBreaks(fileText, {}, piece);
+            const BreakCounts counts = CountBreaks(fileText, Pump::None(), piece);
             if (!narrows) {
                 Require(counts.needsUtf16, "a UTF-16 unit without a byte of its own was counted as a byte");
                 continue;
@@ -345,7 +345,7 @@ void CheckPieces(std::string_view input)
                 std::string streamed;
                 std::size_t steps = 0;
                 RewriteLinesAbove(
-                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, {}, workers);
+                    fileText, [&](std::string_view bytes) { streamed += bytes; }, [&] { ++steps; }, piece, Pump::None(), workers);
                 Require(streamed == expected && steps == expectedSteps,
                         "rewriting the file in pieces of " + std::to_string(piece) + " with " + std::to_string(workers)
                             + " workers differs from rewriting it in memory");

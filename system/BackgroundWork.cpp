@@ -24,18 +24,18 @@ BackgroundWork::~BackgroundWork()
         thread_.join();
 }
 
-void BackgroundWork::Wait(const std::function<void()> &pump)
+void BackgroundWork::Wait(const Pump &pump)
 {
     if (!thread_.joinable())
         return;
     // The work uses the caller's frame: should pump fail, the wait goes on without it.
     FirstFailure idleFailure;
-    std::function<void()> guarded;
-    if (pump) {
-        guarded = [&] {
+    Pump guarded = Pump::None();
+    if (!pump.IsNone()) {
+        guarded = Pump([&] {
             if (!idleFailure)
                 idleFailure.Run(pump);
-        };
+        });
     }
     {
         std::unique_lock lock(mutex_);

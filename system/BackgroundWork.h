@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirstFailure.h"
+#include "Pump.h"
 
 #include <condition_variable>
 #include <functional>
@@ -24,7 +25,7 @@ public:
     // Waits for the work to end, calling pump every few milliseconds meanwhile, then throws
     // what the work threw. Should pump throw, the wait goes on without it, and pump's
     // failure is thrown instead.
-    void Wait(const std::function<void()> &pump = {});
+    void Wait(const Pump &pump = Pump::None());
 
 private:
     std::function<void()> work_;

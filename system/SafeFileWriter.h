@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileAsRead.h"
+#include "Pump.h"
 
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
     // Where the content goes over the target in place: writes it there a piece at a time,
     // calling pump between the pieces. A signal that would end the program (see
     // DeferredSignals) arriving meanwhile takes effect once the whole content is there. Nothing to do otherwise; Commit does it where it was not done.
-    void Overwrite(const std::function<void()> &pump = {});
+    void Overwrite(const Pump &pump = Pump::None());
 
     // Makes the new content the file's, flushed to disk. The writer is done afterwards.
     void Commit();

@@ -258,7 +258,7 @@ public:
     Impl &operator=(const Impl &) = delete;
 
     void write(std::string_view bytes);
-    void overwrite(const std::function<void()> &pump);
+    void overwrite(const Pump &pump);
     void commit(bool flush = true);
     int newFile() const { return newFile_.get(); }
     int folder() const { return static_cast<int>(identity_.Folder()); }
@@ -275,7 +275,7 @@ private:
     void commitNewFile(bool flush);
     void replaceInPlaceFromNewFile();
     void overwriteInPlace(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
-                          const std::function<void()> &pump);
+                          const Pump &pump);
     void giveBackGrowth(std::uint64_t from, std::uint64_t to) const;
     std::string bytesBefore(std::uint64_t offset) const;
 
@@ -472,7 +472,7 @@ void SafeFileWriter::Impl::write(std::string_view bytes)
     }
 }
 
-void SafeFileWriter::Impl::overwrite(const std::function<void()> &pump)
+void SafeFileWriter::Impl::overwrite(const Pump &pump)
 {
     if (!inPlace_ || overwritten_)
         return;
@@ -497,7 +497,7 @@ void SafeFileWriter::Impl::overwrite(const std::function<void()> &pump)
 // or removes the file meanwhile stops the overwrite before the next piece, and before the
 // final truncation could cut what it wrote; no piece goes past the size the file had.
 void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::function<std::string_view(std::size_t)> &at,
-                                            const std::function<void()> &pump)
+                                            const Pump &pump)
 {
     const int fd = target_.get();
     const auto oldSize = static_cast<std::uint64_t>(status_.st_size);
@@ -537,7 +537,7 @@ void SafeFileWriter::Impl::overwriteInPlace(std::size_t total, const std::functi
     bool first = true;
     const auto writeRange = [&](std::uint64_t from, std::uint64_t to) {
         for (std::uint64_t offset = from; offset < to;) {
-            if (!first && pump && !idleFailure)
+            if (!first && !pump.IsNone() && !idleFailure)
                 idleFailure.Run(pump);
             first = false;
             checkStillThere(size);
@@ -622,7 +622,7 @@ void SafeFileWriter::Impl::commit(bool flush)
         commitNewFile(flush);
         return;
     }
-    overwrite({});
+    overwrite(Pump::None());
     if (::fsync(target_.get()) != 0)
         throw WriteError();
     lease_.release();
@@ -719,7 +719,7 @@ void SafeFileWriter::Impl::replaceInPlaceFromNewFile()
                          }
                          return std::string_view(buffer.data(), count);
                      },
-                     {});
+                     Pump::None());
     if (::fsync(target_.get()) != 0)
         throw WriteError();
     lease_.release();
@@ -736,7 +736,7 @@ void SafeFileWriter::Write(std::string_view bytes)
     impl_->write(bytes);
 }
 
-void SafeFileWriter::Overwrite(const std::function<void()> &pump)
+void SafeFileWriter::Overwrite(const Pump &pump)
 {
     impl_->overwrite(pump);
 }

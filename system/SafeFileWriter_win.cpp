@@ -689,7 +689,7 @@ void SafeFileWriter::Write(std::string_view bytes)
 }
 
 // The content goes over the target in one go on Commit, where the file is held without sharing.
-void SafeFileWriter::Overwrite(const std::function<void()> &)
+void SafeFileWriter::Overwrite(const Pump &)
 {}
 
 void SafeFileWriter::Commit()

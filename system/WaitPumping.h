@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pump.h"
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -10,9 +11,9 @@
 // waits. What pump throws goes through to the caller.
 template <class Ready>
 void WaitPumping(std::condition_variable &changed, std::unique_lock<std::mutex> &lock, Ready ready,
-                 const std::function<void()> &pump)
+                 const Pump &pump)
 {
-    if (!pump) {
+    if (pump.IsNone()) {
         changed.wait(lock, ready);
         return;
     }

@@ -2,9 +2,9 @@
 
 #include "BackgroundWork.h"
 
-void RunWhilePumping(const std::function<void()> &work, const std::function<void()> &pump)
+void RunWhilePumping(const std::function<void()> &work, const Pump &pump)
 {
-    if (!pump) {
+    if (pump.IsNone()) {
         work();
         return;
     }

@@ -98,7 +98,7 @@ void MainFormLogic::Convert(const std::string &fileName)
 {
     const RunState run(*this);
     // By reference: any copy the run makes of it keeps the one pacing.
-    const std::function<void()> pump = controls_.Pump();
+    const Pump pump = controls_.EventPump();
     // Asked of the text the run loaded: what it converts is what the question was about.
     ConvertFile(fileName, controls_.MemoLines(), controls_.Gauge(), std::cref(pump), [&](const LineStarts &starts) {
         if (StartsInBrellocLayout(starts.first) && !controls_.AskQuestion(ConvertAgainQuestion(fileName)))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pump.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     virtual ProgressGauge &Gauge() = 0;
     // A fresh pump for one run: lets the application process its pending messages, paced so
     // that the run may call it once per line.
-    virtual std::function<void()> Pump() = 0;
+    virtual Pump EventPump() = 0;
 
     // Ends the program once the event handler now running has returned.
     virtual void TerminateApplication() = 0;

@@ -96,9 +96,9 @@ ProgressGauge &ToolkitMainFormView::Gauge()
     return *form_.Gauge1;
 }
 
-std::function<void()> ToolkitMainFormView::Pump()
+Pump ToolkitMainFormView::EventPump()
 {
-    return MessagePump();
+    return Pump(MessagePump());
 }
 
 void ToolkitMainFormView::TerminateApplication()

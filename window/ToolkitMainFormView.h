@@ -25,7 +25,7 @@ public:
     void EndMemoRun() override;
     LineList &MemoLines() override;
     ProgressGauge &Gauge() override;
-    std::function<void()> Pump() override;
+    Pump EventPump() override;
     void TerminateApplication() override;
 
 private:

@@ -30,7 +30,7 @@ void PieceWriter::open(bool withThread)
         TryStartThread(thread_, [this] { writeAll(); });
 }
 
-void PieceWriter::Write(RawBuffer<char> &piece, const std::function<void()> &pump)
+void PieceWriter::Write(RawBuffer<char> &piece, const Pump &pump)
 {
     if (!writer_ && !failure_)
         open(writing_ == Writing::OnItsOwnThread);
@@ -87,7 +87,7 @@ void PieceWriter::writeAll()
     }
 }
 
-void PieceWriter::stop(const std::function<void()> &pump)
+void PieceWriter::stop(const Pump &pump)
 {
     if (!thread_.joinable())
         return;
@@ -106,7 +106,7 @@ void PieceWriter::stop(const std::function<void()> &pump)
     }
 }
 
-void PieceWriter::Commit(const std::function<void()> &pump)
+void PieceWriter::Commit(const Pump &pump)
 {
     std::unique_ptr<SafeFileWriter> writer = Finish(pump);
     try {
@@ -118,7 +118,7 @@ void PieceWriter::Commit(const std::function<void()> &pump)
     }
 }
 
-std::unique_ptr<SafeFileWriter> PieceWriter::Finish(const std::function<void()> &pump)
+std::unique_ptr<SafeFileWriter> PieceWriter::Finish(const Pump &pump)
 {
     stop(pump);
     if (!failure_ && !writer_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirstFailure.h"
+#include "Pump.h"
 #include "RawBuffer.h"
 #include "SafeFileWriter.h"
 
@@ -38,23 +39,23 @@ public:
 
     // Takes the bytes of piece, leaving another buffer, maybe empty, in its place. pump is
     // called while it waits for room, when the disk is slower than the rewrite.
-    void Write(RawBuffer<char> &piece, const std::function<void()> &pump = {});
+    void Write(RawBuffer<char> &piece, const Pump &pump = Pump::None());
 
     // Waits for the pieces to be written and makes them the file's content; throws the
     // first failure. pump is called between the pieces of an overwrite in place and while
     // the content is flushed to disk.
-    void Commit(const std::function<void()> &pump = {});
+    void Commit(const Pump &pump = Pump::None());
 
     // Waits for the pieces to be written, as Commit does, and hands over the writer with the
     // whole new content, for the caller to commit (see SaveBatch); throws the first failure.
-    std::unique_ptr<SafeFileWriter> Finish(const std::function<void()> &pump = {});
+    std::unique_ptr<SafeFileWriter> Finish(const Pump &pump = Pump::None());
 
     std::size_t Written() const { return written_; }
 
 private:
     void open(bool withThread);
     void writeAll();
-    void stop(const std::function<void()> &pump = {});
+    void stop(const Pump &pump = Pump::None());
     void fail();
 
     const std::string fileName_;

@@ -255,7 +255,7 @@ public:
     // Steps each piece once it is handed on, pump while waiting, and tells counted its
     // counts; throws the first failure. Returns the number of pieces handed on: fewer than
     // all where a worker was short of memory, and the rest is the caller's.
-    std::size_t Follow(HeldBackSteps &steps, const std::function<void()> &pump, const PieceCounted &counted)
+    std::size_t Follow(HeldBackSteps &steps, const Pump &pump, const PieceCounted &counted)
     {
         for (std::size_t piece = 0; piece < pieces_; ++piece) {
             std::size_t count;
@@ -429,7 +429,7 @@ private:
 
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
                      const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
-                     const std::function<void()> &pump, const PieceCounted &counted)
+                     const Pump &pump, const PieceCounted &counted)
 {
     const std::size_t length = text.Length();
     const std::size_t pieces = length / pieceBytes + (length % pieceBytes != 0);

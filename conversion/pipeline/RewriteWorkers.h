@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "FileText.h"
 #include "LineBreaks.h"
+#include "Pump.h"
 #include "RawBuffer.h"
 #include "Tuning.h"
 
@@ -45,4 +46,4 @@ using PieceCounted = std::function<void(std::size_t piece, const BreakCounts &co
 // calling thread does each piece itself.
 void RewriteFromFile(const FileText &text, std::size_t pieceBytes, std::size_t workers,
                      const std::function<void(RawBuffer<char> &)> &emit, const std::function<void(std::size_t)> &lines,
-                     const std::function<void()> &pump, const PieceCounted &counted = {});
+                     const Pump &pump, const PieceCounted &counted = {});

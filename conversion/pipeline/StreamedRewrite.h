@@ -2,6 +2,7 @@
 
 #include "FileText.h"
 #include "PieceRewriter.h"
+#include "Pump.h"
 #include "RawBuffer.h"
 #include "RewriteWorkers.h"
 #include "RunShape.h"
@@ -35,7 +36,7 @@ void RewriteLinesAbove(std::string_view text, Emit &&emit, Step &&step)
 // was emitted until then is not the whole rewrite.
 template <class Emit, class Step>
 void RewriteLinesAbove(const FileText &text, Emit &&emit, Step &&step, std::size_t pieceBytes = kReadPieceBytes,
-                       const std::function<void()> &pump = {}, std::size_t workers = kRewriteWorkers,
+                       const Pump &pump = Pump::None(), std::size_t workers = kRewriteWorkers,
                        const PieceCounted &counted = {})
 {
     RewriteFromFile(

@@ -28,13 +28,13 @@ void CountPiece(const Unit *begin, const Unit *end, BreakCounts &counts)
 
 template <class Unit>
 void CountPieces(const Unit *units, std::size_t from, std::size_t length, BreakCounts &counts,
-                 const std::function<void()> &pump)
+                 const Pump &pump)
 {
     while (from < length) {
         const std::size_t to = std::min(length, from + kBreakPieceUnits);
         CountPiece(units + from, units + to, counts);
         from = to;
-        if (from < length && pump)
+        if (from < length && !pump.IsNone())
             pump();
     }
 }
@@ -49,7 +49,7 @@ bool PairAcross(const Unit *units, std::size_t length, std::size_t border)
 // The units [from, to) of text, a piece at a time; pairs split by a border between pieces
 // count once. Stores the last unit in last. Stops at a unit that needs UTF-16.
 void CountFilePieces(const FileText &text, std::size_t from, std::size_t to, std::size_t pieceBytes,
-                     BreakCounts &counts, char &last, const std::function<void()> &pump)
+                     BreakCounts &counts, char &last, const Pump &pump)
 {
     RawBuffer<char> piece;
     piece.resize(text.RoomFor(std::min(pieceBytes, to - from)));
@@ -64,7 +64,7 @@ void CountFilePieces(const FileText &text, std::size_t from, std::size_t to, std
         CountPiece(piece.data(), piece.data() + length, counts);
         previous = piece[length - 1];
         from += length;
-        if (from < to && pump)
+        if (from < to && !pump.IsNone())
             pump();
     }
     last = previous;
@@ -75,12 +75,12 @@ void CountFilePieces(const FileText &text, std::size_t from, std::size_t to, std
 // half becomes length and the whole is counted here.
 template <class Count>
 void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCounts &counts,
-                   const std::function<void()> &pump)
+                   const Pump &pump)
 {
     BreakCounts second;
     std::optional<BackgroundWork> helper;
     if (half < length) {
-        helper.emplace([&] { count(half, length, second, std::function<void()>()); });
+        helper.emplace([&] { count(half, length, second, Pump::None()); });
         if (!helper->Started())
             half = length;
     }
@@ -89,7 +89,7 @@ void CountInHalves(std::size_t &half, std::size_t length, Count count, BreakCoun
     failure.Run([&] { count(std::size_t(0), half, counts, pump); });
     // Waiting for the other half is no reason to stop answering.
     if (half < length)
-        failure.Run([&] { helper->Wait(failure ? std::function<void()>() : pump); });
+        failure.Run([&] { helper->Wait(failure ? Pump::None() : pump); });
     failure.Throw();
     // A pair split between the halves, and how the text ends, are the caller's to tell.
     counts.Add(second);
@@ -112,7 +112,7 @@ BreakCounts CountPieceBreaks(const char *units, std::size_t length)
     return counts;
 }
 
-BreakCounts CountBreaks(const FileText &text, const std::function<void()> &pump, std::size_t pieceBytes)
+BreakCounts CountBreaks(const FileText &text, const Pump &pump, std::size_t pieceBytes)
 {
     BreakCounts counts;
     const std::size_t length = text.Length();
@@ -122,7 +122,7 @@ BreakCounts CountBreaks(const FileText &text, const std::function<void()> &pump,
     char lastOfFirst = '\0', lastOfSecond = '\0';
     CountInHalves(
         half, length,
-        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &halfPump) {
+        [&](std::size_t from, std::size_t to, BreakCounts &into, const Pump &halfPump) {
             CountFilePieces(text, from, to, pieceBytes, into, from == 0 ? lastOfFirst : lastOfSecond, halfPump);
         },
         counts, pump);
@@ -142,13 +142,13 @@ BreakCounts CountBreaks(const FileText &text, const std::function<void()> &pump,
 }
 
 template <class Unit>
-BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &pump)
+BreakCounts CountBreaks(const Unit *units, std::size_t length, const Pump &pump)
 {
     BreakCounts counts;
     std::size_t half = HalfOf(length, kBreakPieceUnits);
     CountInHalves(
         half, length,
-        [&](std::size_t from, std::size_t to, BreakCounts &into, const std::function<void()> &halfPump) {
+        [&](std::size_t from, std::size_t to, BreakCounts &into, const Pump &halfPump) {
             CountPieces(units, from, to, into, halfPump);
         },
         counts, pump);
@@ -189,7 +189,7 @@ void NormaliseBreaks(RawBuffer<Unit> &text, std::size_t &start, const BreakCount
     start = gap;
 }
 
-template BreakCounts CountBreaks(const char *, std::size_t, const std::function<void()> &);
-template BreakCounts CountBreaks(const char16_t *, std::size_t, const std::function<void()> &);
+template BreakCounts CountBreaks(const char *, std::size_t, const Pump &);
+template BreakCounts CountBreaks(const char16_t *, std::size_t, const Pump &);
 template void NormaliseBreaks(RawBuffer<char> &, std::size_t &, const BreakCounts &);
 template void NormaliseBreaks(RawBuffer<char16_t> &, std::size_t &, const BreakCounts &);

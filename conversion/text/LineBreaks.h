@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileText.h"
+#include "Pump.h"
 #include "RawBuffer.h"
 #include "Tuning.h"
 
@@ -43,14 +44,14 @@ struct BreakCounts
 // Counts over units[0, length), calling pump between pieces of a big text so that a window
 // can go on answering.
 template <class Unit>
-BreakCounts CountBreaks(const Unit *units, std::size_t length, const std::function<void()> &pump = {});
+BreakCounts CountBreaks(const Unit *units, std::size_t length, const Pump &pump = Pump::None());
 
 // The same over one piece of text in memory, here and at once.
 BreakCounts CountPieceBreaks(const char *units, std::size_t length);
 
 // The same over a text read from its file pieceBytes units at a time into memory of its
 // own. Throws "Stream read error" when the file no longer holds it.
-BreakCounts CountBreaks(const FileText &text, const std::function<void()> &pump = {},
+BreakCounts CountBreaks(const FileText &text, const Pump &pump = Pump::None(),
                         std::size_t pieceBytes = kCountPieceBytes);
 
 // Makes every break of text[start, size) CR LF, given its counts; copies only when a lone CR

@@ -34,7 +34,7 @@ void Refuse(const BreakCounts &counts, std::size_t length, std::size_t capacity,
 // CR LF.
 template <class Unit>
 BreakCounts Normalise(RawBuffer<Unit> &units, std::size_t &start, std::size_t capacity, const std::string &fileName,
-                      const std::function<void()> &pump)
+                      const Pump &pump)
 {
     const BreakCounts counts = CountBreaks(units.data() + start, units.size() - start, pump);
     Refuse(counts, units.size() - start, capacity, fileName);
@@ -45,7 +45,7 @@ BreakCounts Normalise(RawBuffer<Unit> &units, std::size_t &start, std::size_t ca
 // Reads a UTF-16 file a piece at a time straight into the narrowed text, so a file twice
 // the size of its text never sits in memory whole.
 Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool bigEndian, NarrowText &text,
-                          const std::function<void()> &pump)
+                          const Pump &pump)
 {
     const std::size_t units = (reader.Size() - markLength) / 2;
     text.start = GapFor(units);
@@ -61,7 +61,7 @@ Narrowing ReadUtf16Narrow(const FileReader &reader, std::size_t markLength, bool
         done += got;
         if (2 * got < wanted)
             break;
-        if (done < units && pump)
+        if (done < units && !pump.IsNone())
             pump();
     }
     text.bytes.resize(text.start + done);
@@ -81,7 +81,7 @@ WideText Widened(const std::u16string &units)
 // and, from UTF-8, narrowed there in place: no second copy of a big file. NeedsUtf16 where
 // some character does not fit, or the code page is a multi-byte one.
 Narrowing NarrowWhereItFits(const FileReader &reader, Encoding encoding, std::size_t markLength, NarrowText &text,
-                            const std::function<void()> &pump)
+                            const Pump &pump)
 {
     const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
     Narrowing narrowing = Narrowing::NeedsUtf16;
@@ -109,7 +109,7 @@ Narrowing NarrowWhereItFits(const FileReader &reader, Encoding encoding, std::si
 // The whole file decoded again from its bytes to UTF-16, in one go, while the caller goes
 // on answering; nothing where it is no valid UTF-8.
 std::optional<WideText> DecodeWide(const FileReader &reader, Encoding encoding, std::size_t markLength,
-                                   const std::function<void()> &pump)
+                                   const Pump &pump)
 {
     WideText wide;
     bool valid = true;
@@ -140,7 +140,7 @@ std::optional<WideText> DecodeWide(const FileReader &reader, Encoding encoding, 
 // The general decoding, into memory of the program's own, its breaks made CR LF: narrow
 // where the text fits, else wide.
 Road Decode(const FileReader &reader, Encoding encoding, std::size_t markLength, std::size_t capacity,
-            const std::string &fileName, const std::function<void()> &pump)
+            const std::string &fileName, const Pump &pump)
 {
     NarrowText text;
     const Narrowing narrowing = NarrowWhereItFits(reader, encoding, markLength, text, pump);
@@ -181,7 +181,7 @@ bool MayStandAsItIs()
 // the text needs decoding into memory.
 std::optional<TextInFile> AsItStands(const FileReader &reader, Encoding encoding, std::size_t markLength,
                                      std::size_t capacity, const std::string &fileName,
-                                     const std::function<void()> &pump)
+                                     const Pump &pump)
 {
     if (!MayStandAsItIs())
         return std::nullopt;
@@ -212,7 +212,7 @@ Encoding OpenAndCheck(const FileReader &reader, std::size_t capacity, std::size_
 
 } // namespace
 
-LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump,
+LoadedText LoadText(const std::string &fileName, std::size_t capacity, const Pump &pump,
                     FileSharing sharing)
 {
     FileReader reader(fileName, sharing);
@@ -262,14 +262,14 @@ namespace {
 // surrogate pair, and neither do the pieces.
 template <class Unit>
 void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, std::basic_string_view<Unit> back,
-              const std::function<void()> &pump, const FileAsRead &read)
+              const Pump &pump, const FileAsRead &read)
 {
     SafeFileWriter writer(fileName, read);
     [[maybe_unused]] std::string bytes;
     bool first = true;
     for (std::basic_string_view<Unit> run : {front, back}) {
         while (!run.empty()) {
-            if (!std::exchange(first, false) && pump)
+            if (!std::exchange(first, false) && !pump.IsNone())
                 pump();
             std::size_t piece = std::min(run.size(), kWholePieceBytes);
             if constexpr (sizeof(Unit) == 1) {
@@ -292,13 +292,13 @@ void SaveRuns(const std::string &fileName, std::basic_string_view<Unit> front, s
 } // namespace
 
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &pump, const FileAsRead &read)
+              const Pump &pump, const FileAsRead &read)
 {
     SaveRuns(fileName, front, back, pump, read);
 }
 
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &pump, const FileAsRead &read)
+              const Pump &pump, const FileAsRead &read)
 {
     SaveRuns(fileName, front, back, pump, read);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "FileContent.h"
 #include "FileAsRead.h"
+#include "FileContent.h"
 #include "FileText.h"
+#include "Pump.h"
 #include "RawBuffer.h"
 
 #include <cstddef>
@@ -64,7 +65,7 @@ struct LoadedText
 // Throws the open error, "Text exceeds memo capacity" when the text has more than capacity
 // characters or memory cannot be had, and a refusal for a text that holds U+0000. The file
 // is shared with other handles as sharing says.
-LoadedText LoadText(const std::string &fileName, std::size_t capacity, const std::function<void()> &pump = {},
+LoadedText LoadText(const std::string &fileName, std::size_t capacity, const Pump &pump = Pump::None(),
                     FileSharing sharing = FileSharing::Guarded);
 
 // Opens a file for a run that reads it once, rewriting as it reads: a text that may be read
@@ -79,8 +80,8 @@ std::optional<LoadedText> OpenToStream(const std::string &fileName, std::size_t 
 // Writes the two runs of ANSI code page bytes over the file, as one content. Given the
 // identity of the file read, only over that file as it was read (see SafeFileWriter).
 void SaveText(const std::string &fileName, std::string_view front, std::string_view back,
-              const std::function<void()> &pump = {}, const FileAsRead &read = FileAsRead());
+              const Pump &pump = Pump::None(), const FileAsRead &read = FileAsRead());
 
 // Encodes the two runs of UTF-16 text to the ANSI code page and writes them over the file.
 void SaveText(const std::string &fileName, std::u16string_view front, std::u16string_view back,
-              const std::function<void()> &pump = {}, const FileAsRead &read = FileAsRead());
+              const Pump &pump = Pump::None(), const FileAsRead &read = FileAsRead());

@@ -86,7 +86,7 @@ Outcome ConvertWith(const std::string &input, std::size_t capacity, Gauge &gauge
 
 // ConvertFile without a check of the text's layout, as the window converts.
 void ConvertAnyFile(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                    const std::function<void()> &pump)
+                    const Pump &pump)
 {
     ConvertFile(fileName, lines, gauge, pump);
 }

@@ -117,7 +117,7 @@ void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &
     ASSERT_EQ(fileText.Length(), text.size());
     for (const std::size_t piece : kPieces) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
-        EXPECT_EQ(CountsOf(CountBreaks(fileText, {}, piece)), CountsOf(inMemory));
+        EXPECT_EQ(CountsOf(CountBreaks(fileText, Pump::None(), piece)), CountsOf(inMemory));
         if (!rewritable)
             continue;
         for (const std::size_t workers : kWorkers) {
@@ -126,7 +126,7 @@ void ExpectReadLikeTheTextInMemory(const FileText &fileText, const std::string &
             std::vector<BreakCounts> counted;
             RewriteLinesAbove(
                 fileText, [&](std::string_view bytes) { streamed.bytes += bytes; }, [&] { ++streamed.steps; }, piece,
-                {}, workers,
+                Pump::None(), workers,
                 [&](std::size_t index, const BreakCounts &counts) {
                     EXPECT_EQ(index, counted.size());
                     counted.push_back(counts);
@@ -199,7 +199,7 @@ TEST(StreamedRead, AUtf16CharacterWithoutAByteIsNoText)
     const FileText fileText(file, 0, FileUnits::Utf16Le);
     for (const std::size_t piece : kPieces) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
-        EXPECT_TRUE(CountBreaks(fileText, {}, piece).needsUtf16);
+        EXPECT_TRUE(CountBreaks(fileText, Pump::None(), piece).needsUtf16);
         EXPECT_THROW(RewriteLinesAbove(
                          fileText, [](std::string_view) {}, [] {}, piece),
                      Exception);
@@ -236,7 +236,7 @@ TEST(StreamedRead, AFailingPieceEndsTheRewriteThere)
             Rewrite streamed;
             EXPECT_THROW(RewriteLinesAbove(
                              fileText, [&](std::string_view bytes) { streamed.bytes += bytes; },
-                             [&] { ++streamed.steps; }, piece, {}, workers),
+                             [&] { ++streamed.steps; }, piece, Pump::None(), workers),
                          Exception);
             EXPECT_LT(streamed.bytes.size(), whole.size() / 2);
             EXPECT_EQ(streamed.bytes, whole.substr(0, streamed.bytes.size()));
@@ -270,7 +270,7 @@ TEST(StreamedRead, TheLastStepComesOnceTheWholeTextIsRead)
                     }
                 }
             },
-            64, {}, workers));
+            64, Pump::None(), workers));
         EXPECT_EQ(streamed.bytes, whole);
     }
 }
@@ -294,7 +294,7 @@ TEST(StreamedRead, AFailureOfTheReceiverOrOfAStepEndsTheRewrite)
                              if (++emitted == 3)
                                  throw std::runtime_error("full");
                          },
-                         [] {}, 64, {}, workers),
+                         [] {}, 64, Pump::None(), workers),
                      std::runtime_error);
         EXPECT_EQ(afterTheFailure, 0u);
 
@@ -305,7 +305,7 @@ TEST(StreamedRead, AFailureOfTheReceiverOrOfAStepEndsTheRewrite)
                              if (++steps == 10)
                                  throw std::runtime_error("stop");
                          },
-                         64, {}, workers),
+                         64, Pump::None(), workers),
                      std::runtime_error);
         EXPECT_EQ(steps, 10u);
     }

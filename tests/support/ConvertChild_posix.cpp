@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     bool looping = false;
     bool saving = false;
     try {
-        ConvertFile(argv[argc - 1], lines, gauge, [&] {
+        ConvertFile(argv[argc - 1], lines, gauge, Pump([&] {
             if (!looping)
                 Say("loop\n");
             looping = true;
@@ -51,7 +51,7 @@ int main(int argc, char **argv)
             if (gauge.Progress() == gauge.MaxValue() && !saving)
                 Say("save\n");
             saving = saving || gauge.Progress() == gauge.MaxValue();
-        });
+        }));
     } catch (const Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

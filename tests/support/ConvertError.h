@@ -3,6 +3,7 @@
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "HeadlessGauge.h"
+#include "Pump.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@ inline const std::string kBrellocFixture = "2020.01.10,00:00,10.5,11,10.1,10.9\r
 // Runs ConvertFile and returns the message of the error that ended it, or "" when it
 // completed.
 inline std::string ConvertError(
-    const std::string &name, LineList &lines, ProgressGauge &gauge, const std::function<void()> &pump = [] {})
+    const std::string &name, LineList &lines, ProgressGauge &gauge, const Pump &pump = [] {})
 {
     try {
         ConvertFile(name, lines, gauge, pump);
@@ -28,7 +29,7 @@ inline std::string ConvertError(
 }
 
 inline std::string ConvertError(
-    const std::string &name, LineList &lines, const std::function<void()> &pump = [] {})
+    const std::string &name, LineList &lines, const Pump &pump = [] {})
 {
     HeadlessGauge gauge;
     return ConvertError(name, lines, gauge, pump);

@@ -7,6 +7,7 @@
 #include "LineList.h"
 #include "LineStore.h"
 #include "ProgressGauge.h"
+#include "Pump.h"
 #include "ReadWhole.h"
 #include "TextFile.h"
 
@@ -47,7 +48,7 @@ inline LineStore<char16_t> LinesOf(WideText &&text)
 // them. Every road of ConvertFile must leave what this leaves: the same file, the same lines,
 // the same failure, the same steps.
 inline void ReferenceRun(const std::string &fileName, LineList &lines, ProgressGauge &gauge,
-                         const std::function<void()> &pump)
+                         const Pump &pump)
 {
     std::optional<EditedLines> edited;
     {

@@ -121,13 +121,13 @@ public:
     void EndMemoRun() override { memoReadOnly = false; }
     LineList &MemoLines() override { return lines; }
     ProgressGauge &Gauge() override { return gauge; }
-    std::function<void()> Pump() override
+    Pump EventPump() override
     {
-        return [this] {
+        return Pump([this] {
             ++pumps;
             if (onPump)
                 onPump();
-        };
+        });
     }
     void TerminateApplication() override { ++terminations; }
 
@@ -317,7 +317,7 @@ std::string ConvertedByPosition(const TempDir &folder, const std::string &conten
     WriteBytes(path, content);
     LineList lines;
     FakeGauge gauge;
-    ConvertFile(path, lines, gauge, [] {});
+    ConvertFile(path, lines, gauge, Pump([] {}));
     return ReadBytes(path);
 }
 
