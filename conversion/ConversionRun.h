@@ -6,19 +6,13 @@
 #include "Road.h"
 #include "RoadSink.h"
 #include "RunOutcome.h"
+#include "RunRequest.h"
 #include "TextFile.h"
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-
-// Changes a text as loaded before a run goes on with it: a test takes a text out of its file
-// or its free room, so that small inputs take the roads big ones do.
-using TextReshape = std::function<void(LoadedText &text)>;
-
-// Whether a run goes on with the text it loaded, told from the starts of its first lines.
-using ProceedCheck = std::function<bool(const LineStarts &starts)>;
 
 // One conversion of a file in place: loads it as a text, rewrites every line after the
 // first into the line above (see RunShape.h), stepping the gauge and calling pump once per

@@ -1,6 +1,7 @@
 #include "ConvertFile.h"
 
 #include "Capacity.h"
+#include "ConversionRun.h"
 
 #include <exception>
 #include <optional>

@@ -9,6 +9,7 @@
 #include "Pump.h"
 #include "RawBuffer.h"
 #include "RunOutcome.h"
+#include "RunRequest.h"
 #include "Tuning.h"
 
 #include <cstddef>
@@ -19,11 +20,6 @@
 #include <string>
 #include <string_view>
 
-class SafeFileWriter;
-
-// Takes a run's save once its new content is all written, with the count of bytes, to commit
-// it later together with other files' saves (see SaveBatch).
-using SaveHandOff = std::function<void(std::unique_ptr<SafeFileWriter> save, std::size_t bytes)>;
 
 // How a road's rewrite ended: saved (or failed, thrown), or stopped before anything replaced
 // the file, for a text the counted road takes.

@@ -10,6 +10,7 @@
 #include "HeadlessGauge.h"
 #include "LineList.h"
 #include "Properties.h"
+#include "ReadWhole.h"
 #include "ReferenceRun.h"
 #include "TextFile.h"
 #include "Unicode.h"
@@ -51,7 +52,7 @@ NarrowText Packed(const NarrowText &text)
 NarrowText Packed(const TextInFile &text)
 {
     std::size_t start = 0;
-    const RawBuffer<char> whole = text.Text().ReadWhole(start);
+    const RawBuffer<char> whole = ReadWhole(text.Text(), start);
     return Packed(std::string_view(whole.data() + start, whole.size() - start), text.lines);
 }
 

@@ -6,11 +6,6 @@
 // systems these files mostly come from.
 namespace AnsiCodePage {
 
-unsigned Identifier()
-{
-    return 1252;
-}
-
 bool IsSingleByte()
 {
     return true;

@@ -77,11 +77,6 @@ std::size_t BytePieceEnd(std::string_view bytes, std::size_t from)
 
 namespace AnsiCodePage {
 
-unsigned Identifier()
-{
-    return ::GetACP();
-}
-
 bool IsSingleByte()
 {
     static const bool singleByte = QuerySingleByte();

@@ -43,11 +43,6 @@ Exception NulError(const std::string &path)
                        "a UTF-16 file needs a byte-order mark to be read as UTF-16");
 }
 
-Exception IndexError(std::size_t index)
-{
-    return Exception("List index out of bounds (" + std::to_string(index) + ")");
-}
-
 Exception RangeError(long long min, long long max)
 {
     return Exception("Value must be between " + std::to_string(min) + " and " + std::to_string(max));

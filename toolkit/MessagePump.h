@@ -25,9 +25,6 @@ public:
         lookAtClock();
     }
 
-    // Calls between two reads of the clock, for tests.
-    long stride() const { return stride_; }
-
 private:
     void lookAtClock();
 

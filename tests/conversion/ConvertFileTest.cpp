@@ -7,6 +7,7 @@
 #include "ReferenceRun.h"
 #include "TempDir.h"
 #include "Utf16Bytes.h"
+#include "SystemCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ struct FileCase
 // The tests hold the bytes that Windows-1252 gives; other code pages have fixtures of their own.
 bool IsWindows1252()
 {
-    return AnsiCodePage::Identifier() == 1252;
+    return SystemCodePage() == 1252;
 }
 
 const std::string kHeader = "Date,Open,High,Low,Close,Volume";
@@ -251,7 +252,7 @@ TEST(ConvertFile, WritesTheBytesOfTheSystemsCodePage)
 {
     int ran = 0;
     for (const CodePageCase &c : kCodePageCases) {
-        if (c.codePage != AnsiCodePage::Identifier())
+        if (c.codePage != SystemCodePage())
             continue;
         ++ran;
         for (const bool reference : {false, true}) {
@@ -264,7 +265,7 @@ TEST(ConvertFile, WritesTheBytesOfTheSystemsCodePage)
         EXPECT_EQ(once.bytes, c.output) << c.what << " (one pass)";
     }
     if (ran == 0)
-        GTEST_SKIP() << "no fixtures for code page " << AnsiCodePage::Identifier();
+        GTEST_SKIP() << "no fixtures for code page " << SystemCodePage();
 }
 
 // A UTF-16 file is read a piece at a time: characters on both sides of the piece

@@ -1,5 +1,6 @@
 #include "Exception.h"
-#include "ConvertLine.h"
+#include "ConvertWholeLine.h"
+#include "EditedLines.h"
 #include "AnsiCodePage.h"
 #include "LineList.h"
 #include "LineStore.h"
@@ -86,41 +87,38 @@ TEST(LineList, NormalisesEveryBreakToCrLf)
     lines.SetText(u"a\nb\rc\r\nd\n\re");
     EXPECT_EQ(lines.Text(), u"a\r\nb\r\nc\r\nd\r\n\r\ne");
     EXPECT_EQ(lines.Count(), 6u);
-    EXPECT_EQ(lines.Get(4), u"");
+    EXPECT_EQ(EditedLines(u"a\nb\rc\r\nd\n\re").Get(4), u"");
 }
 
-TEST(LineList, DeleteOfALastLineWithoutBreakKeepsTheBreakBeforeIt)
+TEST(EditedLines, DeleteOfALastLineWithoutBreakKeepsTheBreakBeforeIt)
 {
-    LineList lines;
-    lines.SetText(u"a\r\nb");
+    EditedLines lines(u"a\r\nb");
     lines.Delete(1);
     EXPECT_EQ(lines.Text(), u"a\r\n");
     EXPECT_EQ(lines.Count(), 1u);
 
-    lines.SetText(u"a\r\nb\r\n");
+    lines = EditedLines(u"a\r\nb\r\n");
     lines.Delete(1);
     EXPECT_EQ(lines.Text(), u"a\r\n");
 
-    lines.SetText(u"only");
+    lines = EditedLines(u"only");
     lines.Delete(0);
     EXPECT_EQ(lines.Text(), u"");
     EXPECT_EQ(lines.Count(), 0u);
 }
 
-TEST(LineList, PutKeepsTheBreakAfterTheLine)
+TEST(EditedLines, PutKeepsTheBreakAfterTheLine)
 {
-    LineList lines;
-    lines.SetText(u"a\r\nb\r\nc");
+    EditedLines lines(u"a\r\nb\r\nc");
     lines.Put(1, u"middle");
     lines.Put(2, u"");
     EXPECT_EQ(lines.Text(), u"a\r\nmiddle\r\n");
     EXPECT_EQ(lines.Count(), 2u);
 }
 
-TEST(LineList, PutOfALineWithBreaksSplitsIt)
+TEST(EditedLines, PutOfALineWithBreaksSplitsIt)
 {
-    LineList lines;
-    lines.SetText(u"a\r\nb\r\n");
+    EditedLines lines(u"a\r\nb\r\n");
     lines.Put(0, u"x\ny");
     EXPECT_EQ(lines.Text(), u"x\r\ny\r\nb\r\n");
     EXPECT_EQ(lines.Count(), 3u);
@@ -133,18 +131,23 @@ TEST(LineList, TakesCharactersOutsideTheAnsiCodePage)
     const bool singleByte = AnsiCodePage::IsSingleByte();
     // A character with a byte of its own above ASCII: \u00e9 in Windows-1252.
     const std::u16string high(1, singleByte ? AnsiCodePage::Decode(0xE9) : u'\u00e9');
-    LineList lines;
-    lines.SetText(u"caf" + high + u"\r\nx\r\n");
-    EXPECT_EQ(lines.Text(), u"caf" + high + u"\r\nx\r\n");
+    LineList shown;
+    shown.SetText(u"caf" + high + u"\r\nx\r\n");
+    EXPECT_EQ(shown.Text(), u"caf" + high + u"\r\nx\r\n");
+    shown.SetText(u"caf" + high + u"\r\n\U0001F600\r\n");
+    EXPECT_EQ(shown.Text(), u"caf" + high + u"\r\n\U0001F600\r\n");
+
+    EditedLines lines(u"caf" + high + u"\r\nx\r\n");
     lines.Put(1, u"\U0001F600");
     EXPECT_EQ(lines.Text(), u"caf" + high + u"\r\n\U0001F600\r\n");
     EXPECT_EQ(lines.Get(0), u"caf" + high);
+    shown.Show(std::move(lines).Release());
+    EXPECT_EQ(shown.Text(), u"caf" + high + u"\r\n\U0001F600\r\n");
 }
 
-TEST(LineList, RefusesAnIndexOutOfBounds)
+TEST(EditedLines, RefusesAnIndexOutOfBounds)
 {
-    LineList lines;
-    lines.SetText(u"a\r\nb");
+    EditedLines lines(u"a\r\nb");
     try {
         lines.Get(2);
         FAIL() << "no error";
@@ -157,7 +160,7 @@ TEST(LineList, RefusesAnIndexOutOfBounds)
 
 // Random operations on both unit kinds, checked step by step against the plain model:
 // the gap moves both ways, grows, and the index switches forms at every boundary.
-TEST(LineList, AgreesWithThePlainModelUnderRandomOperations)
+TEST(EditedLines, AgreesWithThePlainModelUnderRandomOperations)
 {
     std::mt19937 random(20261216);
     const std::u16string pieces[] = {u"", u"a", u"bc", u"2020-01-10,1,2", u"\u00e9\u20ac", u"\u0100"};
@@ -168,8 +171,7 @@ TEST(LineList, AgreesWithThePlainModelUnderRandomOperations)
             text += pieces[random() % 5] + u"\r\n";
         if (random() % 2)
             text += pieces[1 + random() % 4];
-        LineList lines;
-        lines.SetText(text);
+        EditedLines lines(text);
         ReferenceLines model(text);
         for (int step = 0; step < 40 && model.Count() > 0; ++step) {
             const std::size_t index = random() % model.Count();
@@ -223,8 +225,7 @@ TEST(LineStore, ShiftRewriteEqualsAPutPerLine)
         RawBuffer<char> units;
         units.append(text.data(), text.size());
         walked.Adopt(std::move(units), 0);
-        LineList stepped;
-        stepped.SetText(decoded(text));
+        EditedLines stepped(decoded(text));
         int steps = 0;
         walked.ShiftRewrite(kLineAboveGrowth, RewriteLineAbove<char>, [&] {
             ++steps;

@@ -1,4 +1,5 @@
 #include "AnsiCodePage.h"
+#include "SystemCodePage.h"
 #include "Unicode.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 TEST(AnsiCodePage, SingleByteTablesAgreeWithTheWholeTextConversions)
 {
     if (!AnsiCodePage::IsSingleByte())
-        GTEST_SKIP() << "code page " << AnsiCodePage::Identifier() << " has no single-byte tables";
+        GTEST_SKIP() << "code page " << SystemCodePage() << " has no single-byte tables";
     for (unsigned byte = 0; byte < 256; ++byte) {
         std::u16string decoded;
         AnsiCodePage::DecodeAppend(std::string(1, static_cast<char>(byte)), decoded);

@@ -202,7 +202,19 @@ private slots:
     void pumpProcessesEventsOnlyOnceTheIntervalHasPassed()
     {
         MessagePump::Clock::time_point now{};
-        MessagePump pump(10ms, [&] { return now; });
+        int reads = 0;
+        MessagePump pump(10ms, [&] {
+            ++reads;
+            return now;
+        });
+        // Calls until the pump has looked at the clock twice more, whatever its stride (a
+        // look that processes events reads it once more).
+        const auto pumpUntilReadTwice = [&] {
+            const int before = reads;
+            for (long i = 0; i < 10'000'000 && reads < before + 2; ++i)
+                pump();
+            QVERIFY(reads >= before + 2);
+        };
         Counter counter;
 
         counter.post();
@@ -211,13 +223,11 @@ private slots:
 
         counter.post();
         now += 9ms;
-        for (long i = 0; i <= 2 * pump.stride(); ++i)
-            pump();
+        pumpUntilReadTwice();
         QCOMPARE(counter.count, 1);
 
         now += 1ms;
-        for (long i = 0; i <= 2 * pump.stride(); ++i)
-            pump();
+        pumpUntilReadTwice();
         QCOMPARE(counter.count, 2);
     }
 
@@ -235,12 +245,12 @@ private slots:
 
         // Calls that suddenly take long bring the reads back to every call.
         Counter counter;
-        const long calls = pump.stride() + 1;
-        for (long i = 0; i < calls; ++i) {
+        const int before = reads;
+        for (long i = 0; i < 10'000'000 && reads == before; ++i) {
             now += 20ms;
             pump();
         }
-        QCOMPARE(pump.stride(), 1);
+        QVERIFY(reads > before);
         for (int i = 0; i < 5; ++i) {
             counter.post();
             now += 20ms;

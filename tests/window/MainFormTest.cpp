@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(kMainFormDescription.fontPointSize, 8);
         const int textHeight = QFontMetrics(MainForm->font()).height();
         const FormSize client = FormScaling::ToTextHeight(kMainFormDescription.clientSize, textHeight);
-        QCOMPARE(QSize(client.width, client.height), MainForm->designedSize());
+        QCOMPARE(MainForm->size(), QSize(client.width, client.height));
 
         QStringList created;
         for (QObject *child : MainForm->children())
@@ -193,7 +193,9 @@ private slots:
 
     void theFrameIsFixedButCanBeMaximised()
     {
-        const QSize designed = MainForm->designedSize();
+        const FormSize client = FormScaling::ToTextHeight(kMainFormDescription.clientSize,
+                                                          QFontMetrics(MainForm->font()).height());
+        const QSize designed(client.width, client.height);
         QCOMPARE(MainForm->size(), designed);
         QCOMPARE(MainForm->minimumSize(), designed);
         QVERIFY(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);

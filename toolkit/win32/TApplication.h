@@ -51,7 +51,6 @@ public:
 
     // Ends the message loop once the event handler now running has returned.
     void terminate();
-    bool terminated() const { return terminated_; }
 
     // Shows the exception being handled in the error box.
     void handleException();

@@ -19,8 +19,6 @@ public:
     static TForm *FromHandle(HWND window);
 
     const FormDescription &Description() const { return description_; }
-    HFONT Font() const { return font_.get(); }
-    int TextHeight() const { return textHeight_; }
     // A control's place and size on this screen.
     FormRect Bounds(const ControlDescription &control) const;
 

@@ -12,11 +12,6 @@ TMemo::TMemo(const ControlCreateArgs &args)
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-bool TMemo::readOnly() const
-{
-    return (GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_READONLY) != 0;
-}
-
 bool TMemo::inView() const
 {
     if (!IsWindowVisible(Handle()))

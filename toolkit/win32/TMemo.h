@@ -13,8 +13,6 @@ class TMemo : public Window, public MemoLines
 public:
     explicit TMemo(const ControlCreateArgs &args);
 
-    bool readOnly() const;
-
     // Whether any part of the control can be seen in its window.
     bool inView() const;
     // To be called when the window's size or state changed: fills the control if it has come

@@ -91,11 +91,6 @@ void Window::SetText(const std::wstring &text)
     SetWindowTextW(Handle(), text.c_str());
 }
 
-bool Window::Enabled() const
-{
-    return IsWindowEnabled(Handle()) != FALSE;
-}
-
 void Window::SetEnabled(bool enabled)
 {
     EnableWindow(Handle(), enabled ? TRUE : FALSE);

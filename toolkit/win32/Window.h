@@ -46,7 +46,6 @@ public:
 
     std::wstring Text() const;
     void SetText(const std::wstring &text);
-    bool Enabled() const;
     void SetEnabled(bool enabled);
 
 protected:

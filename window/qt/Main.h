@@ -19,7 +19,6 @@ public:
     void Button1Click(QObject *Sender);
 
     // The client size the form keeps while it is not maximised.
-    QSize designedSize() const { return designedSize_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,8 +2,10 @@
 
 #include "Exception.h"
 #include "FormDescription.h"
+#include "FormScaling.h"
 #include "TForm.h"
 #include "TGauge.h"
+#include "Win32ControlState.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
@@ -172,7 +174,12 @@ TEST_F(GaugeTest, BarGrowsFromTheLeftInsideTheBorderWithTheTextInverted)
 
 TEST_F(GaugeTest, DrawsInTheFormsFont)
 {
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(gauge.Handle(), WM_GETFONT, 0, 0)), holder.Font());
+    const LOGFONTW font = FontOf(gauge.Handle());
+    EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+    const HDC screen = GetDC(nullptr);
+    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(font.lfHeight, -FormScaling::FontPixelSize(kHolder.fontPointSize, dotsPerInch));
 }
 
 namespace {

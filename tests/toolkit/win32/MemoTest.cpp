@@ -3,6 +3,7 @@
 #include "FormDescription.h"
 #include "TForm.h"
 #include "TMemo.h"
+#include "Win32ControlState.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,14 @@ TEST_F(MemoTest, ARunInViewShowsItsResultWhenItEnds)
     EXPECT_EQ(holder.shown(), "before");
 
     memo.beginRun();
-    EXPECT_TRUE(memo.readOnly());
+    EXPECT_TRUE(IsReadOnly(memo.Handle()));
     holder.type(L"typed");
     memo.lines().SetText(u"after");
     EXPECT_EQ(holder.shown(), "before");
     EXPECT_EQ(TextOf(memo.lines()), "after");
 
     memo.endRun();
-    EXPECT_FALSE(memo.readOnly());
+    EXPECT_FALSE(IsReadOnly(memo.Handle()));
     EXPECT_EQ(holder.shown(), "after");
 }
 

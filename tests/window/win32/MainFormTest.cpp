@@ -8,6 +8,7 @@
 #include "TGauge.h"
 #include "TMemo.h"
 #include "TOpenDialog.h"
+#include "Win32ControlState.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
@@ -50,7 +51,7 @@ protected:
         // The run disables the button for as long as it lasts. Its first pump may come while
         // the file is still being loaded (a text that needs UTF-16 is decoded on a thread of
         // its own while the run pumps), before the gauge has stepped: that pump counts too.
-        if (!MainForm->Button1->Enabled()) {
+        if (!IsEnabled(MainForm->Button1->Handle())) {
             ++pumps;
             onPump_();
         }
@@ -165,7 +166,8 @@ TEST_F(MainFormTest, InitialState)
 // The form's settings come from Main.ui, through the description generated from it.
 TEST_F(MainFormTest, LayoutFollowsTheTextHeight)
 {
-    const int textHeight = MainForm->TextHeight();
+    // Every control draws in the form's font.
+    const int textHeight = TextHeightOf(MainForm->Memo1->Handle());
     const RECT client = ClientRect(MainForm->Handle());
     const FormSize designed = FormScaling::ToTextHeight(kMainFormDescription.clientSize, textHeight);
     EXPECT_EQ(client.right, designed.width);
@@ -218,10 +220,10 @@ TEST_F(MainFormTest, ARunConvertsTheFileInPlace)
 
     EXPECT_EQ(ReadBytes(path), kBrelloc);
     EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
-    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
     // Disabling the button must not leave the focus nowhere, or in the memo out of view.
     EXPECT_EQ(GetFocus(), MainForm->Button1->Handle());
-    EXPECT_FALSE(MainForm->Memo1->readOnly());
+    EXPECT_FALSE(IsReadOnly(MainForm->Memo1->Handle()));
     EXPECT_EQ(TextOf(MainForm->Memo1->lines()), kBrelloc);
     // Out of view, the memo keeps no text of its own.
     EXPECT_EQ(MemoWindowText(), "");
@@ -237,7 +239,7 @@ TEST_F(MainFormTest, TheButtonIsDisabledWhileTheRunPumps)
     int editableWhilePumping = 0;
     int clickableWhilePumping = 0;
     RunProbe probe([&] {
-        editableWhilePumping += !MainForm->Memo1->readOnly();
+        editableWhilePumping += !IsReadOnly(MainForm->Memo1->Handle());
         // The system hands a click on the button's place to the button only while it is
         // enabled: a second run cannot start.
         RECT r{};
@@ -251,7 +253,7 @@ TEST_F(MainFormTest, TheButtonIsDisabledWhileTheRunPumps)
     EXPECT_EQ(probe.pumps, 1);
     EXPECT_EQ(editableWhilePumping, 0);
     EXPECT_EQ(clickableWhilePumping, 0);
-    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
     RECT r{};
     GetWindowRect(MainForm->Button1->Handle(), &r);
     EXPECT_EQ(WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), MainForm->Button1->Handle());
@@ -273,7 +275,7 @@ TEST_F(MainFormTest, CancelShowsFileNotLoadedAndChangesNothing)
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(seen.okButton);
     EXPECT_EQ(MainForm->Gauge1->Progress(), 40);
-    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
     EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
@@ -291,8 +293,8 @@ TEST_F(MainFormTest, AMissingFileGivesTheOpenErrorAndTheButtonComesBack)
     EXPECT_EQ(seen.icon, ErrorIcon());
     EXPECT_EQ(seen.title, kTestTitle);
     EXPECT_EQ(seen.buttons, 1);
-    EXPECT_TRUE(MainForm->Button1->Enabled());
-    EXPECT_FALSE(MainForm->Memo1->readOnly());
+    EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
+    EXPECT_FALSE(IsReadOnly(MainForm->Memo1->Handle()));
     EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(answerer.allAnswered());
@@ -330,7 +332,7 @@ TEST_F(MainFormTest, AFailedRunLeavesTheFormReadyForTheNext)
         EXPECT_EQ(seen.icon, ErrorIcon());
         EXPECT_TRUE(answerer.allAnswered());
         EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
-        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
         EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
         EXPECT_EQ(TextOf(MainForm->Memo1->lines()), converted);
         EXPECT_EQ(ReadBytes(path), threeRecords);
@@ -346,7 +348,7 @@ TEST_F(MainFormTest, AFailedRunLeavesTheFormReadyForTheNext)
 
         EXPECT_EQ(seen.text.rfind("Cannot convert file \"" + PathText(path) + "\".", 0), 0u) << seen.text;
         EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
-        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
         EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
         EXPECT_EQ(ReadBytes(path), withNul);
     }
@@ -358,7 +360,7 @@ TEST_F(MainFormTest, AFailedRunLeavesTheFormReadyForTheNext)
         EXPECT_EQ(ReadBytes(path), converted);
         EXPECT_TRUE(answerer.allAnswered());
         EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
-        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
     }
 }
 
@@ -383,7 +385,7 @@ TEST_F(MainFormTest, DroppedFilesAreConvertedAsOpenWould)
     EXPECT_EQ(MainForm->OpenDialog1->fileName(), PathText(second));
     EXPECT_EQ(MainForm->Gauge1->PercentDone(), 100);
     EXPECT_EQ(TextOf(MainForm->Memo1->lines()), kBrelloc + kTwoMoreConverted);
-    EXPECT_TRUE(MainForm->Button1->Enabled());
+    EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
 }
@@ -412,7 +414,7 @@ TEST_F(MainFormTest, AFileWithoutADateIsConvertedOnlyAfterYes)
         EXPECT_EQ(ReadBytes(path), kNoDate);
         EXPECT_EQ(MainForm->Gauge1->Progress(), 40);
         EXPECT_EQ(TextOf(MainForm->Memo1->lines()), "Memo1");
-        EXPECT_TRUE(MainForm->Button1->Enabled());
+        EXPECT_TRUE(IsEnabled(MainForm->Button1->Handle()));
         EXPECT_TRUE(answerer.allAnswered());
         EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});
     }
@@ -465,7 +467,7 @@ TEST_F(MainFormTest, ZClosingDuringARunStillWritesTheFile)
 
     EXPECT_EQ(probe.pumps, 1);
     EXPECT_TRUE(shownAfterClose);
-    EXPECT_TRUE(application.terminated());
+    // run() returned before the deadline: the form's close ended the application.
     EXPECT_EQ(ReadBytes(path), kBrelloc + kTwoMoreConverted);
     EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
     EXPECT_EQ(answerer.unexpected(), std::vector<std::string>{});

@@ -42,9 +42,6 @@ Exception CapacityError();
 // file cannot hold one, and the lines could not.
 Exception NulError(const std::string &path);
 
-// "List index out of bounds (<index>)"
-Exception IndexError(std::size_t index);
-
 // "Value must be between <min> and <max>": a gauge's maximum below its minimum.
 Exception RangeError(long long min, long long max);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FileContent.h"
-#include "RawBuffer.h"
 
 #include <cstddef>
 
@@ -28,11 +27,6 @@ public:
     // its own in the ANSI code page. Throws "Stream read error" when the file no longer
     // holds them.
     bool Read(std::size_t offset, std::size_t count, char *room) const;
-
-    // The whole text after leading free units, each break made CR LF (which may give it
-    // other free room in front: leading is set to where it starts); only the free units
-    // where the file no longer holds it.
-    RawBuffer<char> ReadWhole(std::size_t &leading) const;
 
 private:
     const FileContent &file_;

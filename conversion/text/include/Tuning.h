@@ -24,9 +24,6 @@ inline constexpr std::size_t kWholePieceBytes = std::size_t(1) << 20;
 // a few milliseconds of work.
 inline constexpr std::size_t kBreakPieceUnits = std::size_t(1) << 20;
 
-// Units read at a time while looking for where a text's first line ends.
-inline constexpr std::size_t kLineSearchUnits = 4096;
-
 // Threads that share the rewrite of a text read from its file. Two: each reads its piece,
 // rewrites it and writes it out while the other does the same with the next piece, so that
 // the copies from and to the system and the rewrite share the processors, and every piece

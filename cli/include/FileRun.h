@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConversionRun.h"
 #include "FileAsRead.h"
 #include "FileJobs.h"
+#include "RunRequest.h"
 #include "LayoutCheck.h"
 #include "Pump.h"
 

@@ -7,14 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <string>
-#include <string_view>
-
-// Rewrites one varnu line (without its break) into the brelloc layout (BrellocLayout.h), by
-// position: the date's separators become dots, the time follows the date, and after it the
-// record is copied up to, not including, the comma of the value after the kept ones. A line
-// shorter than a date gets its dots alone. Never fails.
-std::u16string ConvertLine(std::u16string_view line);
 
 // Copies from[0, length), a record after its date, to out up to, not including, the comma
 // after the kept values (the fifth); returns how many units that is. out has room for length
@@ -48,9 +40,12 @@ std::size_t CopyKeptValues(const Unit *from, std::size_t length, Unit *out)
     return length;
 }
 
-// The rewrite into out, which must have room for length + kConvertLineGrowth units. Returns
-// the number of units written. Works on UTF-16 units and on Windows-1252 bytes alike, since
-// the rewrite only looks for ','.
+// Rewrites one varnu line (without its break) into the brelloc layout (BrellocLayout.h), by
+// position, into out, which must have room for length + kConvertLineGrowth units: the date's
+// separators become dots, the time follows the date, and after it the record is copied up
+// to, not including, the comma of the value after the kept ones. A line shorter than a date
+// gets its dots alone. Never fails. Returns the number of units written. Works on UTF-16
+// units and on Windows-1252 bytes alike, since the rewrite only looks for ','.
 template <class Unit>
 std::size_t ConvertLineInto(const Unit *line, std::size_t length, Unit *out)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ConversionRun.h"
 #include "LayoutCheck.h"
 #include "LineList.h"
 #include "ProgressGauge.h"
 #include "Pump.h"
+#include "RunRequest.h"
 
 #include <functional>
 #include <string>

@@ -7,9 +7,6 @@
 // file is written: CP_ACP on Windows, Windows-1252 elsewhere.
 namespace AnsiCodePage {
 
-// The code page's number, as Windows names it (1252, 1251, 932, ...).
-unsigned Identifier();
-
 // True when every character is one byte. Only then do Decode, Encode and IsExact apply,
 // and only then may a text be held one byte a character.
 bool IsSingleByte();
