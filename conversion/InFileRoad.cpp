@@ -17,14 +17,9 @@ RoadEnd InFileRoad::Rewrite(RoadSink &sink, RunText &shown)
     RewriteLinesAbove(
         text_.Text(), [&](RawBuffer<char> &piece) { writer.Write(piece); }, [&] { sink.Step(); }, kReadPieceBytes,
         sink.EventPump());
-    try {
-        // On Windows the file cannot be replaced while the run still has it open.
-        text_.file.CloseFile();
-        sink.Commit();
-    } catch (const Exception &) {
-        shown = KeptAfterFailedSave(sink.EventPump());
-        throw;
-    }
+    // On Windows the file cannot be replaced while the run still has it open.
+    text_.file.CloseFile();
+    sink.CommitOrKeep(shown, [&] { return KeptAfterFailedSave(sink.EventPump()); });
     shown = sink.Saved(text_.lines);
     return RoadEnd::Saved;
 }

@@ -17,12 +17,7 @@ RoadEnd NarrowRoad::Rewrite(RoadSink &sink, RunText &shown)
     PieceWriter &writer = sink.Pieces(PieceWriter::Writing::OnItsOwnThread);
     RewriteLinesAbove(
         text_.Text(), [&](RawBuffer<char> &piece) { writer.Write(piece, sink.EventPump()); }, [&] { sink.Step(); });
-    try {
-        sink.Commit();
-    } catch (const Exception &) {
-        shown = KeptAfterFailedSave(sink.EventPump());
-        throw;
-    }
+    sink.CommitOrKeep(shown, [&] { return KeptAfterFailedSave(sink.EventPump()); });
     shown = sink.Saved(text_.lines);
     return RoadEnd::Saved;
 }

@@ -54,14 +54,9 @@ void OnePassRoad::rewrite(RoadSink &sink, RunText &shown)
         text, [&](RawBuffer<char> &piece) { writer.Write(piece); }, [] {}, kReadPieceBytes, sink.EventPump(),
         kRewriteWorkers, counted);
     const std::size_t lines = counts.Lines(length);
-    try {
-        // On Windows the file cannot be replaced while the run still has it open.
-        text_.file.CloseFile();
-        sink.Commit();
-    } catch (const Exception &) {
-        shown = KeptAfterFailedSave(sink.EventPump());
-        throw;
-    }
+    // On Windows the file cannot be replaced while the run still has it open.
+    text_.file.CloseFile();
+    sink.CommitOrKeep(shown, [&] { return KeptAfterFailedSave(sink.EventPump()); });
     sink.BytesDone(total, total);
     shown = sink.Saved(lines);
 }

@@ -54,6 +54,19 @@ public:
     // The pieces become the file's content, or go written to the taker of the save.
     void Commit();
 
+    // Commits, and where the save fails leaves shown what keep returns (what a failed save
+    // leaves of the text) before the failure goes on.
+    template <class Keep>
+    void CommitOrKeep(RunText &shown, Keep &&keep)
+    {
+        try {
+            Commit();
+        } catch (const Exception &) {
+            shown = keep();
+            throw;
+        }
+    }
+
     // The file as saved, of lines lines before the last was dropped. The writer, which holds
     // a replaced file open too, is closed first: the last hold on the old pages, and freeing
     // them, is left to the run's text, let go in the background.
