@@ -1,3 +1,4 @@
+#include "ConvertLine.h"
 #include "ConvertWholeLine.h"
 #include "Properties.h"
 #include "Unicode.h"

@@ -41,10 +41,11 @@ std::string RewriteProblem(std::basic_string_view<Unit> in, std::basic_string_vi
         return "a line of ten or more characters has no room for its date and time";
     for (std::size_t i = 0; i < kDateLength; ++i) {
         if (out[i] != expectedDate(i))
-            return "the date differs from its input at position " + std::to_string(i + 1);
+            return std::string("the date differs from its input at position ").append(std::to_string(i + 1));
     }
     if (out.substr(kDateLength, time.size()) != time)
-        return "\"" + std::string(kTime) + "\" does not follow the date";
+        // Appended, not added up: GCC 12 takes the sum of a literal and a temporary for an overlap.
+        return std::string("\"").append(kTime).append("\" does not follow the date");
     const std::basic_string_view<Unit> kept = out.substr(kDateLength + time.size());
     const std::basic_string_view<Unit> record = in.substr(kDateLength);
     if (record.substr(0, kept.size()) != kept)
@@ -53,7 +54,7 @@ std::string RewriteProblem(std::basic_string_view<Unit> in, std::basic_string_vi
     for (const Unit unit : kept)
         commas += unit == Unit(',');
     if (commas > kValues)
-        return "more than " + std::to_string(kValues) + " commas follow the time";
+        return std::string("more than ").append(std::to_string(kValues)).append(" commas follow the time");
     if (kept.size() < record.size() && (commas != kValues || record[kept.size()] != Unit(',')))
         return "the record is cut somewhere other than at the comma after its kept values";
     return "";

@@ -1,3 +1,4 @@
+#include "ConvertLine.h"
 #include "ConvertWholeLine.h"
 
 #include <gtest/gtest.h>
