@@ -22,7 +22,13 @@ std::string HiddenName(const std::string &name)
     std::string hidden(1, '.');
     hidden.append(name, 0, NAME_MAX - kAdded);
     hidden += '.';
-    std::random_device random;
+    // Seeded once per thread: asking the system's source anew for each name costs more than
+    // the rest of a small file's save.
+    thread_local std::mt19937_64 random = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     for (int i = 0; i < 6; ++i)
         hidden += kLetters[pick(random)];

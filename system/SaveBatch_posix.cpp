@@ -1,5 +1,6 @@
 #include "SaveBatch.h"
 
+#include "BackgroundWork.h"
 #include "DeferredSignals.h"
 #include "Exception.h"
 #include "FileDescriptor.h"
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -43,6 +45,23 @@ public:
     std::mutex flushing;
     std::map<dev_t, FileDescriptor> watched;
     std::set<dev_t> failing;
+
+    // Lets the committed saves go on a thread of their own. Closing an old file's last
+    // descriptor gives its space back, which on a journalled disk waits for the journal: the
+    // next batch need not wait for it. One batch is let go at a time, after the one before.
+    void LetGo(std::vector<std::unique_ptr<SafeFileWriter>> committed)
+    {
+        auto saves = std::make_shared<std::vector<std::unique_ptr<SafeFileWriter>>>(std::move(committed));
+        const std::lock_guard lock(lettingGo_);
+        letGo_.reset();
+        letGo_ = std::make_unique<BackgroundWork>([saves] { saves->clear(); });
+        if (!letGo_->Started())
+            saves->clear();
+    }
+
+private:
+    std::mutex lettingGo_;
+    std::unique_ptr<BackgroundWork> letGo_;
 };
 
 SaveBatch::SaveBatch(const std::vector<std::string> &paths) : fileSystems_(std::make_unique<FileSystems>())
@@ -69,8 +88,9 @@ bool SaveBatch::FlushesTogether()
 
 std::size_t SaveBatch::MostWaiting(std::size_t reserved)
 {
-    // A waiting save holds the old file, its pinned identity, its folder and the new file.
-    constexpr std::size_t kPerSave = 4;
+    // A waiting save holds the old file, its pinned identity, its folder and the new file;
+    // so does a committed one until it is let go, while the next batch waits.
+    constexpr std::size_t kPerSave = 2 * 4;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur <= reserved)
         return 1;
@@ -134,6 +154,7 @@ std::vector<std::exception_ptr> SaveBatch::Commit(std::vector<std::unique_ptr<Sa
     // afterwards. An overwrite in place flushes itself. The signals that would end the
     // program wait for the whole batch, each save's own hold then costing nothing.
     std::map<std::pair<dev_t, ino_t>, FileDescriptor> folders;
+    std::vector<std::unique_ptr<SafeFileWriter>> committed;
     std::optional<DeferredSignals> held(std::in_place);
     for (std::size_t i = 0; i < writers.size(); ++i) {
         if (!writers[i])
@@ -150,7 +171,7 @@ std::vector<std::exception_ptr> SaveBatch::Commit(std::vector<std::unique_ptr<Sa
                                     FileDescriptor(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
                 writers[i]->CommitFlushedByCaller();
             }
-            writers[i].reset();
+            committed.push_back(std::move(writers[i]));
         } catch (...) {
             fail(i);
         }
@@ -159,5 +180,6 @@ std::vector<std::exception_ptr> SaveBatch::Commit(std::vector<std::unique_ptr<Sa
     for (const auto &[id, fd] : folders)
         if (fd.get() >= 0)
             ::fsync(fd.get());
+    fileSystems_->LetGo(std::move(committed));
     return failures;
 }
