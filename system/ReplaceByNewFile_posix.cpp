@@ -9,6 +9,7 @@
 #include "WhilePumping.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -63,9 +64,15 @@ bool NewFile::Open()
     const int folder = target_->Folder();
     const struct stat &status = target_->Status();
     FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    // The file is named through /proc on Finish; without /proc a named file stands in.
-    if (fd.get() >= 0 && ::access(ProcName(fd.get()).c_str(), F_OK) != 0)
-        fd = FileDescriptor();
+    // The file is named through /proc on Finish; without /proc a named file stands in. Once
+    // /proc has answered it is taken to stay: a folder of files asks once.
+    static std::atomic<bool> procAnswered{false};
+    if (fd.get() >= 0 && !procAnswered.load(std::memory_order_relaxed)) {
+        if (::access(ProcName(fd.get()).c_str(), F_OK) == 0)
+            procAnswered.store(true, std::memory_order_relaxed);
+        else
+            fd = FileDescriptor();
+    }
     OwnedName name;
     if (fd.get() < 0) {
         // Refused (EOPNOTSUPP, EISDIR, EINVAL: no unnamed files here), or the folder admits

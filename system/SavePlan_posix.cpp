@@ -11,14 +11,11 @@ namespace {
 
 // Whether name in folder is a mount point of its own (a single file bind-mounted, as
 // containers mount one): a rename over it fails with EBUSY.
-bool IsMountPoint(int folder, const std::string &name)
+bool IsMountPoint(int folder, const struct statx &parent, const std::string &name)
 {
     struct statx file
     {};
-    struct statx parent
-    {};
-    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0
-        || ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) != 0)
+    if (parent.stx_mask == 0 || ::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) != 0)
         return false;
     if (file.stx_dev_major != parent.stx_dev_major || file.stx_dev_minor != parent.stx_dev_minor)
         return true;
@@ -27,13 +24,10 @@ bool IsMountPoint(int folder, const std::string &name)
 
 // Whether the folder admits new names but lets none be removed or renamed (append-only),
 // or admits none at all (immutable): a new file named there could never go again.
-bool KeepsEveryName(int folder)
+bool KeepsEveryName(int folder, const struct statx &status)
 {
-    struct statx status
-    {};
-    if (::statx(folder, "", AT_EMPTY_PATH, 0, &status) == 0
-        && (status.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))
-               == (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))
+    if ((status.stx_attributes_mask & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))
+        == (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))
         return (status.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)) != 0;
     // Not told by statx: the flags themselves, where the folder may be opened to ask.
     FileDescriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -53,8 +47,13 @@ std::unique_ptr<SaveStrategy> PlanSave(const SaveTarget &saved)
 {
     auto target = std::make_unique<HeldTarget>(saved);
     const int folder = target->Folder();
-    if (folder >= 0 && target->Status().st_nlink == 1 && !IsMountPoint(folder, target->Name())
-        && !KeepsEveryName(folder)) {
+    // Asked once for both questions; where it cannot be told, all its fields stay 0.
+    struct statx parent
+    {};
+    if (folder >= 0 && ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) != 0)
+        parent = {};
+    if (folder >= 0 && target->Status().st_nlink == 1 && !IsMountPoint(folder, parent, target->Name())
+        && !KeepsEveryName(folder, parent)) {
         if (std::unique_ptr<SaveStrategy> replace = ReplaceByNewFile(target))
             return replace;
     }
