@@ -24,6 +24,9 @@ namespace {
 // over, and a smaller one lets the next batch's runs go on while it is flushed.
 constexpr std::size_t kMostWaiting = 256;
 constexpr std::uint64_t kMostWaitingBytes = std::uint64_t(256) << 20;
+// Threads that close a committed batch's old files: their waits are the disk's, not the
+// processor's.
+constexpr std::size_t kClosingThreads = 8;
 
 std::optional<dev_t> FileSystemOf(int fd)
 {
@@ -46,22 +49,33 @@ public:
     std::map<dev_t, FileDescriptor> watched;
     std::set<dev_t> failing;
 
-    // Lets the committed saves go on a thread of their own. Closing an old file's last
-    // descriptor gives its space back, which on a journalled disk waits for the journal: the
-    // next batch need not wait for it. One batch is let go at a time, after the one before.
+    // Lets the committed saves go on threads of their own. Closing an old file's last
+    // descriptor gives its space back, which may wait for the disk (a journal, a discard of
+    // the freed blocks): the next batch need not wait for that, and the files' waits overlap.
+    // One batch is let go at a time, after the one before.
     void LetGo(std::vector<std::unique_ptr<SafeFileWriter>> committed)
     {
-        auto saves = std::make_shared<std::vector<std::unique_ptr<SafeFileWriter>>>(std::move(committed));
+        using Saves = std::vector<std::unique_ptr<SafeFileWriter>>;
+        const std::size_t parts = std::min(kClosingThreads, committed.size());
+        std::vector<std::shared_ptr<Saves>> shares;
+        for (std::size_t part = 0; part < parts; ++part) {
+            auto share = std::make_shared<Saves>();
+            for (std::size_t i = part; i < committed.size(); i += parts)
+                share->push_back(std::move(committed[i]));
+            shares.push_back(std::move(share));
+        }
         const std::lock_guard lock(lettingGo_);
-        letGo_.reset();
-        letGo_ = std::make_unique<BackgroundWork>([saves] { saves->clear(); });
-        if (!letGo_->Started())
-            saves->clear();
+        letGo_.clear();
+        for (const std::shared_ptr<Saves> &share : shares) {
+            letGo_.push_back(std::make_unique<BackgroundWork>([share] { share->clear(); }));
+            if (!letGo_.back()->Started())
+                share->clear();
+        }
     }
 
 private:
     std::mutex lettingGo_;
-    std::unique_ptr<BackgroundWork> letGo_;
+    std::vector<std::unique_ptr<BackgroundWork>> letGo_;
 };
 
 SaveBatch::SaveBatch(const std::vector<std::string> &paths) : fileSystems_(std::make_unique<FileSystems>())
