@@ -15,7 +15,7 @@ FileContent::~FileContent()
 FileContent::FileContent(FileContent &&other) noexcept
     : size_(std::exchange(other.size_, 0)), read_(other.read_), handle_(std::exchange(other.handle_, -1)),
       path_(std::move(other.path_)), opened_(other.opened_), sharing_(other.sharing_), copy_(std::move(other.copy_)),
-      named_(std::move(other.named_))
+      head_(std::move(other.head_)), named_(std::move(other.named_))
 {}
 
 FileContent &FileContent::operator=(FileContent &&other) noexcept
@@ -29,6 +29,7 @@ FileContent &FileContent::operator=(FileContent &&other) noexcept
         opened_ = other.opened_;
         sharing_ = other.sharing_;
         copy_ = std::move(other.copy_);
+        head_ = std::move(other.head_);
         named_ = std::move(other.named_);
     }
     return *this;
@@ -38,7 +39,10 @@ void FileContent::Read(std::size_t offset, char *target, std::size_t count) cons
 {
     if (offset > size_ || count > size_ - offset)
         throw ReadError();
-    if (handle_ >= 0)
+    // The head serves only while the file is open for reading (path_ tells a file let go).
+    if (handle_ >= 0 && path_.empty() && count <= head_.size() && offset <= head_.size() - count)
+        std::memcpy(target, head_.data() + offset, count);
+    else if (handle_ >= 0)
         readHandle(offset, target, count);
     else if (!path_.empty())
         throw ReadError();
@@ -68,5 +72,6 @@ void FileContent::release()
     handle_ = -1;
     path_.clear();
     copy_ = RawBuffer<char>();
+    head_.clear();
     size_ = 0;
 }

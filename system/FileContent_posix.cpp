@@ -2,12 +2,16 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+// Enough for the first lines of a text of records, and the layout check's look at them.
+constexpr std::size_t kHeadBytes = 4096;
 
 std::string ProcName(std::intptr_t fd)
 {
@@ -24,6 +28,8 @@ FileContent::FileContent(const FileReader &reader)
     const int own = ::fcntl(static_cast<int>(reader.handle_), F_DUPFD_CLOEXEC, 0);
     if (own >= 0) {
         handle_ = own;
+        head_.resize(std::min<std::size_t>(size_, kHeadBytes));
+        readHandle(0, head_.data(), head_.size());
         return;
     }
     // No descriptor to spare: the bytes are read whole now.

@@ -65,6 +65,9 @@ private:
     FileSharing sharing_ = FileSharing::Guarded;
     // What the bytes live in where the file is read whole.
     RawBuffer<char> copy_;
+    // The file's first bytes, read once where the file is read as asked for: the text's
+    // first lines and its layout are told from them, each without a read of its own.
+    std::string head_;
     // The name the file was opened by, for the message of a file shortened since.
     std::string named_;
 };
