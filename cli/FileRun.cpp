@@ -7,19 +7,6 @@
 #include "Exception.h"
 #include "ProgressBar.h"
 
-#include <filesystem>
-
-namespace {
-
-std::uint64_t FileBytes(const std::string &fileName)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(std::u8string(fileName.begin(), fileName.end()), error);
-    return error ? 0 : size;
-}
-
-} // namespace
-
 std::string LayoutRefusal(const LineStarts &starts, bool brelloc)
 {
     if (brelloc && StartsInBrellocLayout(starts.first))
@@ -48,7 +35,8 @@ JobResult ConvertOneFile(const std::string &fileName, bool force, ProgressBar &b
 {
     JobResult result;
     try {
-        ProgressBar::File file(bar, fileName, FileBytes(fileName));
+        // The run tells the bar the file's size once it has loaded the file.
+        ProgressBar::File file(bar, fileName);
         BarGauge gauge(file);
         SaveHandOff handOff;
         if (batched)

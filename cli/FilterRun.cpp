@@ -42,14 +42,12 @@ std::string ConvertStandardInput(ProgressBar &bar, bool force)
         TempFolder folder;
         path = folder.File("input.csv");
         const InterruptCleanup cleanup(path, folder.Path());
-        ProgressBar::File file(bar, kStandardInputName, 0);
-        std::size_t size = 0;
+        ProgressBar::File file(bar, kStandardInputName);
         const InputCopy input(path, [&](std::size_t bytes) {
-            size = bytes;
             file.SetReadBytes(bytes);
             StopIfInterrupted();
         });
-        file.SetTotalBytes(size);
+        // The run tells the bar the copy's size once it has loaded it.
         BarGauge gauge(file);
         // The input is left whole, whatever its first line: only a text that is no varnu text is refused.
         refusal = ConvertUnlessRefused(

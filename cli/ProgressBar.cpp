@@ -4,14 +4,13 @@
 #include "PrintableLine.h"
 #include "Threads.h"
 
-ProgressBar::File::File(ProgressBar &bar, std::string name, std::uint64_t totalBytes) : bar_(bar)
+ProgressBar::File::File(ProgressBar &bar, std::string name) : bar_(bar)
 {
     const std::lock_guard lock(bar_.mutex_);
     entry_ = bar_.entries_.emplace(bar_.entries_.end());
     // The bar is one line, and a name must not drive the terminal.
     entry_->name = PrintableLine(name);
     entry_->start = Clock::now();
-    entry_->totalBytes.store(totalBytes, std::memory_order_relaxed);
 }
 
 ProgressBar::File::~File()

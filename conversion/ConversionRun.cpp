@@ -60,6 +60,9 @@ ConversionRun::Ending ConversionRun::follow(const ProceedCheck &proceed, RunOutc
             // Asked of every text loaded, so that the one converted is the one the answer was for.
             if (proceed && !proceed(road.Starts()))
                 return Ending::Declined;
+            // The size as the load read it: nothing looks the file up by its path again.
+            if (target_.Identity().Known())
+                gauge_.SetFileSize(target_.Identity().Read().size);
             RoadSink sink(target_, gauge_, pump_, handOff_);
             try {
                 if (road.Rewrite(sink, outcome.shown) == RoadEnd::TakesCountedRoad)

@@ -39,7 +39,7 @@ public:
     {
         std::string name;
         Clock::time_point start;
-        std::atomic<std::uint64_t> totalBytes{0};
+        std::atomic<std::uint64_t> totalBytes{0}; // the file's size, once the run has loaded it
         std::atomic<std::uint64_t> readBytes{0}; // while the total is not known yet
         std::atomic<int> percent{-1};
         // Of a run that follows bytes; below 0 where the bytes come from the percentage.
@@ -50,7 +50,7 @@ public:
     class File
     {
     public:
-        File(ProgressBar &bar, std::string name, std::uint64_t totalBytes);
+        File(ProgressBar &bar, std::string name);
         ~File();
         File(const File &) = delete;
         File &operator=(const File &) = delete;

@@ -215,7 +215,8 @@ TEST(ProgressBar, ShowsAFileOnlyAfterTheDelayAndClearsItWhenDone)
     ProgressBar bar(output.Settings(true));
     const auto start = ProgressBar::Clock::now();
     {
-        ProgressBar::File file(bar, "a.csv", 1000);
+        ProgressBar::File file(bar, "a.csv");
+        file.SetTotalBytes(1000);
         file.SetPercent(0);
         bar.Tick(start + std::chrono::milliseconds(100));
         EXPECT_EQ(output.Take(), "");
@@ -242,12 +243,12 @@ TEST(ProgressBar, ShowsAFileOnlyAfterTheDelayAndClearsItWhenDone)
 
 // A run that reads its file once gives the bar the bytes done: the bar shows them as they
 // are, with their whole percentage; a run that steps lines instead gives a percentage, and the
-// bytes shown are that share of the file.
+// bytes shown are that share of the file, whose size the run told once it loaded the file.
 TEST(ProgressBar, FollowsTheBytesOfARunAndTheLinesOfOneThatStepsThem)
 {
     BarOutput output;
     ProgressBar bar(output.Settings(true));
-    ProgressBar::File file(bar, "a.csv", 0);
+    ProgressBar::File file(bar, "a.csv");
     BarGauge gauge(file);
     const auto later = ProgressBar::Clock::now() + std::chrono::seconds(1);
 
@@ -261,19 +262,22 @@ TEST(ProgressBar, FollowsTheBytesOfARunAndTheLinesOfOneThatStepsThem)
     drawn = output.Take();
     EXPECT_NE(drawn.find("100% [####################]  1.0 kB "), std::string::npos) << drawn;
 
+    // A run that falls back from the one pass loads the file again and tells its size as it
+    // found it then.
+    gauge.SetFileSize(2000);
     gauge.SetMaxValue(4);
-    gauge.SetProgress(1);
+    gauge.SetProgress(3);
     bar.Tick(later);
     drawn = output.Take();
-    EXPECT_NE(drawn.find(" 25% [#####...............]  250 B "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" 75% [###############.....]  1.5 kB "), std::string::npos) << drawn;
 }
 
 TEST(ProgressBar, ShowsTheFileThatStartedFirst)
 {
     BarOutput output;
     ProgressBar bar(output.Settings(true));
-    ProgressBar::File first(bar, "first.csv", 100);
-    ProgressBar::File second(bar, "second.csv", 100);
+    ProgressBar::File first(bar, "first.csv");
+    ProgressBar::File second(bar, "second.csv");
     bar.Tick(ProgressBar::Clock::now() + std::chrono::seconds(1));
     const std::string drawn = output.Take();
     EXPECT_NE(drawn.find("first.csv"), std::string::npos) << drawn;
@@ -285,7 +289,7 @@ TEST(ProgressBar, WritesOnlyTheLinesWhereStandardErrorIsNoTerminal)
     BarOutput output;
     {
         ProgressBar bar(output.Settings(false));
-        ProgressBar::File file(bar, "a.csv", 1000);
+        ProgressBar::File file(bar, "a.csv");
         file.SetPercent(50);
         bar.Tick(ProgressBar::Clock::now() + std::chrono::seconds(5));
         bar.PrintLine("varnu2brelloc-cli: b.csv: Stream read error.");

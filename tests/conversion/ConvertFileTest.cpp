@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,13 @@ struct Outcome
 };
 
 // A gauge that shows bytes, as the command line's does for a run in one pass. Keeps each
-// byte count it is given.
+// byte count it is given, and the file's size as it stood at the run's first step.
 class BytesGauge : public HeadlessGauge
 {
 public:
     void SetBytesDone(std::uint64_t done, std::uint64_t total) override
     {
+        firstStep();
         done_.push_back(done);
         total_ = total;
     }
@@ -44,18 +46,32 @@ public:
     // A run that could not go in one pass steps lines, as for any gauge.
     void SetMaxValue(int value) override
     {
+        firstStep();
         steppedLines_ = true;
         HeadlessGauge::SetMaxValue(value);
     }
 
+    void SetFileSize(std::uint64_t bytes) override { fileSize_ = bytes; }
+
     const std::vector<std::uint64_t> &Done() const { return done_; }
     std::uint64_t Total() const { return total_; }
     bool SteppedLines() const { return steppedLines_; }
+    std::optional<std::uint64_t> FileSizeAtFirstStep() const { return fileSizeAtFirstStep_; }
 
 private:
+    void firstStep()
+    {
+        if (!stepped_)
+            fileSizeAtFirstStep_ = fileSize_;
+        stepped_ = true;
+    }
+
     bool steppedLines_ = false;
     std::vector<std::uint64_t> done_;
     std::uint64_t total_ = 0;
+    bool stepped_ = false;
+    std::optional<std::uint64_t> fileSize_;
+    std::optional<std::uint64_t> fileSizeAtFirstStep_;
 };
 
 // input in a file of its own, converted by convert with gauge.
@@ -346,9 +362,11 @@ TEST(ConvertFile, StreamingBigFilesEqualsARunLineByLine)
         EXPECT_TRUE(once.bytes == reference.bytes);
         EXPECT_TRUE(once.text == reference.text);
         // The bytes go up to the file's size, a piece at a time, where the pass got through;
-        // a text the pass cannot take is converted line by line instead.
+        // a text the pass cannot take is converted line by line instead. Either way the run
+        // has told the gauge the size of the file it loaded before its first step.
         if (reference.error.empty()) {
             EXPECT_EQ(gauge.SteppedLines(), !c.onePass);
+            EXPECT_EQ(gauge.FileSizeAtFirstStep(), c.input.size());
         }
         if (c.onePass && reference.error.empty()) {
             EXPECT_TRUE(std::is_sorted(gauge.Done().begin(), gauge.Done().end()));
