@@ -3,6 +3,7 @@
 #include "Threads.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +22,10 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<JobResult(std
     std::vector<std::size_t> waiting;
     std::vector<std::unique_ptr<SafeFileWriter>> saves;
     std::uint64_t waitingBytes = 0;
+    // One batch is committed at a time: the saves held at once stay within what
+    // SaveBatch::MostWaiting counts, however long a flush takes.
+    std::condition_variable committed;
+    bool committing = false;
 
     // Whoever completes the earliest one not yet reported reports what is ready.
     const auto reportReady = [&] {
@@ -29,9 +34,15 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<JobResult(std
             results[nextToReport].reset();
         }
     };
+    const auto full = [&] { return saves.size() >= batching.files || waitingBytes >= batching.bytes; };
     // The waiting saves committed, in the order of the arguments, with the lock let go
-    // meanwhile: the other runs go on.
-    const auto commit = [&](std::unique_lock<std::mutex> &lock) {
+    // meanwhile: the other runs go on. While another batch is committed this run waits
+    // instead of taking another file; then its batch may have been committed by another.
+    const auto commit = [&](std::unique_lock<std::mutex> &lock, bool onlyFull) {
+        committed.wait(lock, [&] { return !committing; });
+        if (saves.empty() || (onlyFull && !full()))
+            return;
+        committing = true;
         std::vector<std::size_t> indexes = std::exchange(waiting, {});
         std::vector<std::unique_ptr<SafeFileWriter>> handed = std::exchange(saves, {});
         waitingBytes = 0;
@@ -55,6 +66,8 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<JobResult(std
         lock.lock();
         for (std::size_t i = 0; i < indexes.size(); ++i)
             results[indexes[i]] = std::move(lines[i]);
+        committing = false;
+        committed.notify_all();
     };
 
     const auto work = [&] {
@@ -63,7 +76,7 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<JobResult(std
             if (next == count) {
                 // The last run to end commits what still waits.
                 if (running == 0 && !saves.empty()) {
-                    commit(lock);
+                    commit(lock, false);
                     reportReady();
                 }
                 return;
@@ -78,8 +91,8 @@ void RunJobs(std::size_t count, unsigned jobs, const std::function<JobResult(std
                 waiting.push_back(index);
                 saves.push_back(std::move(result.save));
                 waitingBytes += result.bytes;
-                if (saves.size() >= batching.files || waitingBytes >= batching.bytes)
-                    commit(lock);
+                if (full())
+                    commit(lock, true);
             } else {
                 results[index] = std::move(result.line);
             }

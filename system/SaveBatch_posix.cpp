@@ -102,9 +102,10 @@ bool SaveBatch::FlushesTogether()
 
 std::size_t SaveBatch::MostWaiting(std::size_t reserved)
 {
-    // A waiting save holds the old file, its pinned identity, its folder and the new file;
-    // so does a committed one until it is let go, while the next batch waits.
-    constexpr std::size_t kPerSave = 2 * 4;
+    // A waiting save holds the old file, its pinned identity, its folder and the new file.
+    // Three batches may hold them at once: one waiting, one being committed (one at a time),
+    // and the one before being let go.
+    constexpr std::size_t kPerSave = 3 * 4;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur <= reserved)
         return 1;

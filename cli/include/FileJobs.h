@@ -21,7 +21,7 @@ struct JobResult
 
 // Where runs hand over their saves: they wait until `files` of them or `bytes` of new content
 // are waiting, or no run is left, and are then committed together by batch, the failures
-// told by failureLine.
+// told by failureLine. One batch is committed at a time: a full one waits for the one before.
 struct SaveBatching
 {
     SaveBatch *batch = nullptr;

@@ -33,8 +33,9 @@ public:
     static bool FlushesTogether();
 
     // How many saves may wait at once, each holding a few descriptors, beside `reserved`
-    // descriptors that other work may hold (within RLIMIT_NOFILE); and how many bytes of new
-    // content, which the system holds in memory until it is on disk.
+    // descriptors that other work may hold (within RLIMIT_NOFILE), where batches are committed
+    // one at a time; and how many bytes of new content, which the system holds in memory until
+    // it is on disk.
     static std::size_t MostWaiting(std::size_t reserved);
     static std::uint64_t MostWaitingBytes();
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +58,40 @@ TEST(RunJobs, CommitsTheSavesInBatchesAndReportsInOrder)
         for (std::size_t i = 0; i < kCount; ++i)
             EXPECT_EQ(ReadBytes(paths[i]), (i % 3 == 1 ? "other " : "new ") + std::to_string(i));
     }
+}
+
+// A folder of files under the usual limit of 1024 descriptors, whose first flush takes as long
+// as the other runs want: the saves that wait meanwhile stay within the descriptors, and every
+// file converts.
+TEST(BatchedSaves, ASlowFlushKeepsTheWaitingSavesWithinTheDescriptors)
+{
+    constexpr rlim_t kLimit = 1024;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max < kLimit)
+        GTEST_SKIP() << "fewer than " << kLimit << " descriptors to be had; skipped";
+    const std::string input = "Date,Open,High,Low,Close,Volume\r\n2020-01-10,1,2,3,4,5\r\n";
+    const std::string converted = "2020.01.10,00:00,1,2,3,4\r\n";
+    // More than a batch would hold if the saves waiting beside a commit were not counted.
+    constexpr int kCount = 300;
+    const TempDir dir;
+    std::vector<std::string> arguments = {"-c", "ulimit -S -n 1024 && exec \"$0\" \"$@\"", VB_CLI_PROGRAM, "--jobs", "2"};
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".csv";
+        names.push_back(dir.file(name));
+        WriteBytes(names.back(), input);
+        arguments.push_back(names.back());
+    }
+    ProgramSetup setup;
+    setup.environment = {"LD_PRELOAD=" VB_KILL_AT_BATCH_STEP, "ASAN_OPTIONS=verify_asan_link_order=0",
+                         "VB_HOLD_FLUSH_FOR=16"};
+    const ProgramResult result = RunProgram("/bin/sh", arguments, setup);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    for (const std::string &name : names)
+        EXPECT_TRUE(ReadBytes(name) == converted) << name;
 }
 
 constexpr int kFiles = 6;

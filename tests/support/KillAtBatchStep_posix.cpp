@@ -3,16 +3,22 @@
 // file system, "flushed" as that flush returns, "name:N" as it is about to link the Nth new
 // file into its folder, the N - 1 before it having taken their names. With VB_FAIL_SYNCFS
 // set, the flush of the file system fails with EIO instead, as on a disk that failed to
-// write something back.
+// write something back. With VB_HOLD_FLUSH_FOR=N the first flush waits until the program
+// has made N more new files since it began, or an open has failed for want of descriptors:
+// a flush as slow as a busy disk's, which the other runs go on beside.
 #include <atomic>
+#include <condition_variable>
+#include <cstdarg>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,7 +30,76 @@ bool KillAt(const char *step)
 
 std::atomic<int> named{0};
 
+// The first flush's hold: new files made, and whether descriptors ran out.
+std::mutex holding;
+std::condition_variable changed;
+int newFiles = 0;
+bool exhausted = false;
+bool held = false;
+
+void Note(bool newFile, bool outOfDescriptors)
+{
+    const std::lock_guard lock(holding);
+    newFiles += newFile ? 1 : 0;
+    exhausted = exhausted || outOfDescriptors;
+    changed.notify_all();
+}
+
+void HoldFirstFlush()
+{
+    const char *const more = std::getenv("VB_HOLD_FLUSH_FOR");
+    if (!more)
+        return;
+    std::unique_lock lock(holding);
+    if (std::exchange(held, true))
+        return;
+    const int until = newFiles + std::atoi(more);
+    changed.wait(lock, [&] { return exhausted || newFiles >= until; });
+}
+
+// A new file: unnamed, or a hidden one made where the file system makes no unnamed file.
+bool MakesNewFile(int flags)
+{
+    return (flags & O_TMPFILE) == O_TMPFILE || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+}
+
 } // namespace
+
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    using Openat = int (*)(int, const char *, int, ...);
+    static const auto next = reinterpret_cast<Openat>(::dlsym(RTLD_NEXT, "openat"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    const int fd = next(folder, name, flags, mode);
+    const int error = errno;
+    Note(fd >= 0 && MakesNewFile(flags), fd < 0 && error == EMFILE);
+    errno = error;
+    return fd;
+}
+
+extern "C" int open(const char *name, int flags, ...)
+{
+    using Open = int (*)(const char *, int, ...);
+    static const auto next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    const int fd = next(name, flags, mode);
+    const int error = errno;
+    Note(fd >= 0 && MakesNewFile(flags), fd < 0 && error == EMFILE);
+    errno = error;
+    return fd;
+}
 
 extern "C" int syncfs(int fd)
 {
@@ -32,6 +107,7 @@ extern "C" int syncfs(int fd)
     static const auto next = reinterpret_cast<Syncfs>(::dlsym(RTLD_NEXT, "syncfs"));
     if (KillAt("flush"))
         ::raise(SIGKILL);
+    HoldFirstFlush();
     if (std::getenv("VB_FAIL_SYNCFS")) {
         errno = EIO;
         return -1;
