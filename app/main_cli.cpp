@@ -1,4 +1,5 @@
 #include "CliMain.h"
+#include "DescriptorLimit.h"
 #include "HeapReuse.h"
 #include "StandardStreamsOpen.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char *argv[])
     if (!OpenStandardStreams())
         return 1;
     KeepFreedHeapForReuse();
+    RaiseDescriptorLimit();
     return RunCli(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -39,7 +39,10 @@ files at once, each by a thread of its own.
 The default is the number of processors the program may run on.
 Never more files at once than the open\-file limit
 .RB ( "ulimit \-n" )
-serves, a few descriptors each.
+serves, a few descriptors each; the program raises its own soft limit as far as
+the hard one
+.RB ( "ulimit \-Hn" ,
+up to 8192).
 The failure lines come in the order of the arguments whatever the order the
 files finish in.)",
      [](const char *value, CliOptions &options) {

@@ -60,7 +60,7 @@ TEST(RunJobs, CommitsTheSavesInBatchesAndReportsInOrder)
     }
 }
 
-// A folder of files under the usual limit of 1024 descriptors, whose first flush takes as long
+// A folder of files under a hard limit of 1024 descriptors, whose first flush takes as long
 // as the other runs want: the saves that wait meanwhile stay within the descriptors, and every
 // file converts.
 TEST(BatchedSaves, ASlowFlushKeepsTheWaitingSavesWithinTheDescriptors)
@@ -74,7 +74,7 @@ TEST(BatchedSaves, ASlowFlushKeepsTheWaitingSavesWithinTheDescriptors)
     // More than a batch would hold if the saves waiting beside a commit were not counted.
     constexpr int kCount = 300;
     const TempDir dir;
-    std::vector<std::string> arguments = {"-c", "ulimit -S -n 1024 && exec \"$0\" \"$@\"", VB_CLI_PROGRAM, "--jobs", "2"};
+    std::vector<std::string> arguments = {"-c", "ulimit -n 1024 && exec \"$0\" \"$@\"", VB_CLI_PROGRAM, "--jobs", "2"};
     std::vector<std::string> names;
     for (int i = 0; i < kCount; ++i) {
         std::string name = "f";
