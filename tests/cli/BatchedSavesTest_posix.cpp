@@ -77,10 +77,7 @@ TEST(BatchedSaves, ASlowFlushKeepsTheWaitingSavesWithinTheDescriptors)
     std::vector<std::string> arguments = {"-c", "ulimit -n 1024 && exec \"$0\" \"$@\"", VB_CLI_PROGRAM, "--jobs", "2"};
     std::vector<std::string> names;
     for (int i = 0; i < kCount; ++i) {
-        std::string name = "f";
-        name += std::to_string(i);
-        name += ".csv";
-        names.push_back(dir.file(name));
+        names.push_back(dir.file(std::to_string(i).append(".csv")));
         WriteBytes(names.back(), input);
         arguments.push_back(names.back());
     }

@@ -63,42 +63,43 @@ bool MakesNewFile(int flags)
     return (flags & O_TMPFILE) == O_TMPFILE || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
 }
 
-} // namespace
-
-extern "C" int openat(int folder, const char *name, int flags, ...)
+// Whether an open takes a mode, its third argument.
+bool TakesMode(int flags)
 {
-    using Openat = int (*)(int, const char *, int, ...);
-    static const auto next = reinterpret_cast<Openat>(::dlsym(RTLD_NEXT, "openat"));
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    const int fd = next(folder, name, flags, mode);
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// What an open gave, noted; its errno is the caller's.
+int Noted(int fd, int flags)
+{
     const int error = errno;
     Note(fd >= 0 && MakesNewFile(flags), fd < 0 && error == EMFILE);
     errno = error;
     return fd;
 }
 
+} // namespace
+
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+    using Openat = int (*)(int, const char *, int, ...);
+    static const auto next = reinterpret_cast<Openat>(::dlsym(RTLD_NEXT, "openat"));
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+    va_end(arguments);
+    return Noted(next(folder, name, flags, mode), flags);
+}
+
 extern "C" int open(const char *name, int flags, ...)
 {
     using Open = int (*)(const char *, int, ...);
     static const auto next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    const int fd = next(name, flags, mode);
-    const int error = errno;
-    Note(fd >= 0 && MakesNewFile(flags), fd < 0 && error == EMFILE);
-    errno = error;
-    return fd;
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = TakesMode(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+    va_end(arguments);
+    return Noted(next(name, flags, mode), flags);
 }
 
 extern "C" int syncfs(int fd)
