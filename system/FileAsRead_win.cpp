@@ -4,7 +4,10 @@
 #include "Win32Handle.h"
 #include "Win32Text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -18,7 +21,7 @@ namespace {
 std::mutex g_marksGuard;
 std::map<std::string, std::pair<std::size_t, HANDLE>> g_marks;
 
-// A mark of a file as converted by a run: a named event of the session, which lives while
+// A mark of a file as converted by a run: a named section of the session, which lives while
 // any process holds a handle to it, so that it goes with a run however the run ends. By the
 // file's volume and index, or by the full path it is opened through (hashed: a name of the
 // object space holds no backslash).
@@ -42,26 +45,86 @@ std::string MarkName(const std::string &path)
     return name;
 }
 
-// Takes the mark for this process: true, or false where it cannot be made (the file is then
-// not marked so); throws the open error for path where a run of another process holds it.
-bool Mark(const std::string &name, const std::string &path)
+// What a mark holds: the full path its run opened the file through, once written whole.
+struct MarkHeader
+{
+    LONG written;
+    DWORD length; // UTF-16 units of the path that follows
+};
+
+void Publish(HANDLE mark, const std::wstring &path)
+{
+    void *view = ::MapViewOfFile(mark, FILE_MAP_WRITE, 0, 0, 0);
+    if (view == nullptr)
+        return;
+    auto *header = static_cast<MarkHeader *>(view);
+    header->length = static_cast<DWORD>(path.size());
+    std::memcpy(header + 1, path.data(), path.size() * sizeof(wchar_t));
+    ::InterlockedExchange(&header->written, 1);
+    ::UnmapViewOfFile(view);
+}
+
+// Whether a mark by identity another process holds is a leftover: the index of a file is
+// its inode number under Wine, which the next new file may take as soon as the marked file
+// is gone (replaced by the run's new file, or deleted) while the run still holds its mark.
+// Such a mark's path no longer reaches a file of that identity. A mark not yet written, or
+// whose path cannot be looked at, holds the file.
+bool LeftOver(HANDLE mark, const FileAsRead::State &identity)
+{
+    const void *view = ::MapViewOfFile(mark, FILE_MAP_READ, 0, 0, 0);
+    if (view == nullptr)
+        return false;
+    MEMORY_BASIC_INFORMATION region{};
+    const auto *header = static_cast<const MarkHeader *>(view);
+    std::wstring path;
+    if (::VirtualQuery(view, &region, sizeof region) == sizeof region && region.RegionSize >= sizeof(MarkHeader)
+        && *static_cast<const volatile LONG *>(&header->written) != 0) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const std::size_t room = (region.RegionSize - sizeof(MarkHeader)) / sizeof(wchar_t);
+        path.assign(reinterpret_cast<const wchar_t *>(header + 1), std::min<std::size_t>(header->length, room));
+    }
+    ::UnmapViewOfFile(view);
+    if (path.empty())
+        return false;
+    const Win32Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    FileAsRead::State now;
+    return FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file.get()), now) && !now.SameFile(identity);
+}
+
+// Takes the mark for this process: true, or false where it cannot be made or is another
+// process's leftover (the file is then not marked so); throws the open error for path where
+// a run of another process holds it. identity is the file's, for a mark by identity.
+bool Mark(const std::string &name, const std::string &path, const FileAsRead::State *identity)
 {
     const std::lock_guard<std::mutex> lock(g_marksGuard);
     if (const auto ours = g_marks.find(name); ours != g_marks.end()) {
         ++ours->second.first;
         return true;
     }
+    const std::wstring opened = ApiPath(path);
     ::SetLastError(ERROR_SUCCESS);
-    const HANDLE mark = ::CreateEventW(nullptr, TRUE, FALSE, Widen(name).c_str());
+    const HANDLE mark =
+        ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                             static_cast<DWORD>(sizeof(MarkHeader) + opened.size() * sizeof(wchar_t)), Widen(name).c_str());
     const DWORD error = ::GetLastError();
-    // Another user's mark is there where we may not open it.
-    if ((mark != nullptr && error == ERROR_ALREADY_EXISTS) || (mark == nullptr && error == ERROR_ACCESS_DENIED)) {
-        if (mark != nullptr)
-            ::CloseHandle(mark);
+    if (mark != nullptr && error == ERROR_ALREADY_EXISTS) {
+        const bool leftOver = identity != nullptr && LeftOver(mark, *identity);
+        ::CloseHandle(mark);
+        if (leftOver)
+            return false;
         throw OpenError(path, SystemErrorText(ERROR_SHARING_VIOLATION));
     }
+    // Another user's mark is there where we may not open it.
+    if (mark == nullptr && error == ERROR_ACCESS_DENIED)
+        throw OpenError(path, SystemErrorText(ERROR_SHARING_VIOLATION));
     if (mark == nullptr)
         return false;
+    Publish(mark, opened);
     g_marks.emplace(name, std::make_pair(std::size_t(1), mark));
     return true;
 }
@@ -128,10 +191,10 @@ FileAsRead FileAsRead::OfOpenFile(std::intptr_t handle, const std::string &path)
     State state;
     const bool known = StateOf(handle, state);
     const auto held = std::make_shared<Held>(-1, -1, std::string(), state);
-    for (const std::string &mark : {MarkName(path), known ? MarkName(state) : std::string()}) {
-        if (!mark.empty() && Mark(mark, path))
-            held->marks.push_back(mark);
-    }
+    if (std::string byPath = MarkName(path); Mark(byPath, path, nullptr))
+        held->marks.push_back(std::move(byPath));
+    if (std::string byIdentity = known ? MarkName(state) : std::string(); known && Mark(byIdentity, path, &state))
+        held->marks.push_back(std::move(byIdentity));
     FileAsRead identity;
     identity.held_ = held;
     return identity;

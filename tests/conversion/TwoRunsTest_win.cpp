@@ -3,6 +3,8 @@
 // stops while it holds the file (reading it, or with its new file about to go to disk); the
 // second goes meanwhile, and stops where it holds the file again after a failed save (it
 // reads its text back); then the first goes on, then the second.
+#include "Exception.h"
+#include "FileReader.h"
 #include "KilledRunContent.h"
 #include "StoppedChild_win.h"
 #include "TempDir.h"
@@ -63,14 +65,17 @@ private:
     HANDLE read_ = nullptr, write_ = nullptr, child_ = nullptr;
 };
 
-// One run of the conversion in a child that pauses at step, with its standard input and
-// error through pipes.
+// A child beside the tests' program that pauses at a step it says, with its standard input
+// and error through pipes: by default one run of the conversion that pauses at step.
 class ChildRun
 {
 public:
     ChildRun(const std::string &step, const std::string &file)
-        : child_({.program = L"vb_convert_child.exe",
-                  .arguments = std::wstring(step.begin(), step.end()) + L" \"" + WidePath(file) + L"\"",
+        : ChildRun(L"vb_convert_child.exe", std::wstring(step.begin(), step.end()) + L" \"" + WidePath(file) + L"\"")
+    {}
+    ChildRun(const wchar_t *program, const std::wstring &arguments)
+        : child_({.program = program,
+                  .arguments = arguments,
                   .input = input_.ChildEnd(),
                   .output = nullptr,
                   .saysOnError = false,
@@ -131,6 +136,54 @@ TEST(TwoRuns, ConvertAFileOnce)
         const std::string after = ReadBytes(name);
         EXPECT_TRUE(after == converted) << after.size() << " bytes, old " << old.size() << ", new " << converted.size();
         EXPECT_EQ(ListFolder(dir.path()), "records.csv");
+    }
+}
+
+// A run holds its marks until it ends, past the moment its file goes: replaced by its new
+// file, or deleted. Another file's index may then be the one the gone file had (an inode
+// number, under Wine, is taken again at once). A file is refused only while the name the
+// run opened still reaches it: here the same file under a second name.
+TEST(TwoRuns, AMarkHoldsTheFileOnlyWhileTheRunsNameReachesIt)
+{
+    struct Case
+    {
+        const char *what;
+        void (*act)(const std::string &runs);
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the run's name reaches the file", [](const std::string &) {}, true},
+        {"the run's name is deleted", [](const std::string &runs) { ASSERT_TRUE(::DeleteFileW(WidePath(runs).c_str())); },
+         false},
+        {"another file took the run's name",
+         [](const std::string &runs) {
+             WriteBytes(runs + ".new", "h\r\n");
+             ASSERT_TRUE(::MoveFileExW(WidePath(runs + ".new").c_str(), WidePath(runs).c_str(), MOVEFILE_REPLACE_EXISTING));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string runs = dir.file("records.csv"), other = dir.file("other.csv");
+        WriteBytes(runs, KilledRunOldContent(10));
+        ASSERT_TRUE(::CreateHardLinkW(WidePath(other).c_str(), WidePath(runs).c_str(), nullptr));
+        ChildRun holder(L"vb_mark_child.exe", L"\"" + WidePath(runs) + L"\"");
+        ASSERT_TRUE(holder.Started());
+        ASSERT_EQ(holder.Told(), "held");
+        c.act(runs);
+        std::string error;
+        try {
+            const FileReader reader(other);
+        } catch (const Exception &refused) {
+            error = refused.what();
+        }
+        EXPECT_EQ(!error.empty(), c.refused) << error;
+        if (c.refused) {
+            EXPECT_TRUE(StartsWith(error, "Cannot open file")) << error;
+        }
+        holder.GoOn();
+        EXPECT_EQ(holder.Status(), 0u);
     }
 }
 
