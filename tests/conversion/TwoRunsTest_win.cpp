@@ -65,8 +65,8 @@ private:
     HANDLE read_ = nullptr, write_ = nullptr, child_ = nullptr;
 };
 
-// A child beside the tests' program that pauses at a step it says, with its standard input
-// and error through pipes: by default one run of the conversion that pauses at step.
+// A child beside the tests' program, with its standard input and error through pipes: one
+// run of the conversion that pauses at step, or another program that says where it waits.
 class ChildRun
 {
 public:
