@@ -45,6 +45,16 @@ std::string MarkName(const std::string &path)
     return name;
 }
 
+// The state of the file at a path in the form the file functions take: false where it
+// cannot be opened (the thread's last error tells why) or told.
+bool StateAtApiPath(const std::wstring &apiPath, FileAsRead::State &state)
+{
+    // No access asked, all sharing allowed; a folder needs backup semantics to be opened at all.
+    const Win32Handle file(::CreateFileW(apiPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.valid() && FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file.get()), state);
+}
+
 // What a mark holds: the full path its run opened the file through, once written whole.
 struct MarkHeader
 {
@@ -86,14 +96,11 @@ bool LeftOver(HANDLE mark, const FileAsRead::State &identity)
     ::UnmapViewOfFile(view);
     if (path.empty())
         return false;
-    const Win32Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid()) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    }
     FileAsRead::State now;
-    return FileAsRead::StateOf(reinterpret_cast<std::intptr_t>(file.get()), now) && !now.SameFile(identity);
+    if (StateAtApiPath(path, now))
+        return !now.SameFile(identity);
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 // Takes the mark for this process: true, or false where it cannot be made or is another
@@ -108,9 +115,9 @@ bool Mark(const std::string &name, const std::string &path, const FileAsRead::St
     }
     const std::wstring opened = ApiPath(path);
     ::SetLastError(ERROR_SUCCESS);
-    const HANDLE mark =
-        ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                             static_cast<DWORD>(sizeof(MarkHeader) + opened.size() * sizeof(wchar_t)), Widen(name).c_str());
+    const HANDLE mark = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                             static_cast<DWORD>(sizeof(MarkHeader) + opened.size() * sizeof(wchar_t)),
+                                             Widen(name).c_str());
     const DWORD error = ::GetLastError();
     if (mark != nullptr && error == ERROR_ALREADY_EXISTS) {
         const bool leftOver = identity != nullptr && LeftOver(mark, *identity);
@@ -168,11 +175,7 @@ bool FileAsRead::StateOf(std::intptr_t handle, State &state)
 
 bool FileAsRead::StateOfPath(const std::string &path, State &state)
 {
-    // No access asked, all sharing allowed; a folder needs backup semantics to be opened at all.
-    const Win32Handle file(::CreateFileW(ApiPath(path).c_str(), 0,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return file.valid() && StateOf(reinterpret_cast<std::intptr_t>(file.get()), state);
+    return StateAtApiPath(ApiPath(path), state);
 }
 
 bool FileAsRead::StateAt(std::intptr_t, const std::string &, State &)
