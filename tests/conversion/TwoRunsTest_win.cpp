@@ -153,12 +153,13 @@ TEST(TwoRuns, AMarkHoldsTheFileOnlyWhileTheRunsNameReachesIt)
     };
     const Case cases[] = {
         {"the run's name reaches the file", [](const std::string &) {}, true},
-        {"the run's name is deleted", [](const std::string &runs) { ASSERT_TRUE(::DeleteFileW(WidePath(runs).c_str())); },
-         false},
+        {"the run's name is deleted",
+         [](const std::string &runs) { ASSERT_TRUE(::DeleteFileW(WidePath(runs).c_str())); }, false},
         {"another file took the run's name",
          [](const std::string &runs) {
              WriteBytes(runs + ".new", "h\r\n");
-             ASSERT_TRUE(::MoveFileExW(WidePath(runs + ".new").c_str(), WidePath(runs).c_str(), MOVEFILE_REPLACE_EXISTING));
+             ASSERT_TRUE(
+                 ::MoveFileExW(WidePath(runs + ".new").c_str(), WidePath(runs).c_str(), MOVEFILE_REPLACE_EXISTING));
          },
          false},
     };

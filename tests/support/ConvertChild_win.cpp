@@ -16,6 +16,7 @@
 // ends as "none" does, or says the error and exits 1. So do "write" and "written" (before
 // and after the first write to FILE itself, as a save in place makes it) and "read" (the
 // first read of FILE past its first mebibyte).
+#include "ChildSteps_win.h"
 #include "ConvertFile.h"
 #include "Exception.h"
 #include "GaugeValue.h"
@@ -33,13 +34,6 @@ namespace {
 
 std::string g_stopAt;
 
-void Say(const std::string &step)
-{
-    const std::string line = step + "\n";
-    DWORD written = 0;
-    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-}
-
 // Tells the step and waits there: for a line on standard input where the step was asked for
 // with a "+" after it, or is "flush", and then goes on, never to stop there again; else for
 // the end the test brings.
@@ -55,10 +49,7 @@ void StopAt(const char *step)
         for (;;)
             ::Sleep(INFINITE);
     }
-    char c = 0;
-    DWORD got = 0;
-    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
-    }
+    WaitForLine();
 }
 
 // Tells the step and waits for a line on standard input before going on.
@@ -67,10 +58,7 @@ void PauseAt(const char *step)
     if (g_stopAt != step)
         return;
     Say(step);
-    char c = 0;
-    DWORD got = 0;
-    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
-    }
+    WaitForLine();
 }
 
 decltype(&::SetFileInformationByHandle) g_setFileInformation;

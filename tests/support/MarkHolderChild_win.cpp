@@ -4,23 +4,10 @@
 //   vb_mark_child FILE
 //
 // Says "held" on standard output once the file is marked, or the error and exits 1.
+#include "ChildSteps_win.h"
 #include "Exception.h"
 #include "FileReader.h"
 #include "Win32Text.h"
-
-#include <string>
-#include <windows.h>
-
-namespace {
-
-void Say(const std::string &line)
-{
-    const std::string text = line + "\n";
-    DWORD written = 0;
-    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
-} // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
@@ -35,9 +22,6 @@ int wmain(int argc, wchar_t **argv)
         return 1;
     }
     Say("held");
-    char c = 0;
-    DWORD got = 0;
-    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1 && c != '\n') {
-    }
+    WaitForLine();
     return 0;
 }
