@@ -74,7 +74,8 @@ TEST(BatchedSaves, ASlowFlushKeepsTheWaitingSavesWithinTheDescriptors)
     // More than a batch would hold if the saves waiting beside a commit were not counted.
     constexpr int kCount = 300;
     const TempDir dir;
-    std::vector<std::string> arguments = {"-c", "ulimit -n 1024 && exec \"$0\" \"$@\"", VB_CLI_PROGRAM, "--jobs", "2"};
+    std::vector<std::string> arguments = {"-c", "ulimit -n " + std::to_string(kLimit) + " && exec \"$0\" \"$@\"",
+                                          VB_CLI_PROGRAM, "--jobs", "2"};
     std::vector<std::string> names;
     for (int i = 0; i < kCount; ++i) {
         names.push_back(dir.file(std::to_string(i).append(".csv")));
