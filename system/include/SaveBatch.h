@@ -13,8 +13,8 @@
 // to Commit holds its file's whole new content, written but not yet the file's. Commit makes
 // the new content of every one durable at once (one syncfs for each file system), then lets
 // each take its file's place in the order given (the checks and the exchange of
-// SafeFileWriter::Commit), then flushes each folder once; the old files are closed on a
-// thread of its own, which the batch waits for when it ends. After a crash at any moment each
+// SafeFileWriter::Commit), then flushes each folder once; the old files are closed on
+// threads of their own, which the batch waits for when it ends. After a crash at any moment each
 // file holds its old content or its whole new one, and no new file stands beside it. Where
 // a file system tells of a failure to write back, each new file there is flushed on its own
 // from then on, so that the failure goes to the file it belongs to. Where the system flushes
